@@ -1,0 +1,3 @@
+list(APPEND ORVELLA_CORE_TEST_SOURCES
+    i18n/translator_test.cpp
+)

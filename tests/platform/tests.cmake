@@ -1,0 +1,4 @@
+list(APPEND ORVELLA_CORE_TEST_SOURCES
+    platform/ansicodepage_test.cpp
+    platform/inifile_test.cpp
+)

@@ -1,0 +1,63 @@
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+void FakeWindowServices::Broadcast(quint32 message, qint64 wParam, qint64 lParam)
+{
+    notices.append({ message, wParam, lParam });
+    if (onNotice)
+        onNotice(notices.last());
+}
+
+int FakeWindowServices::MessageDialog(
+    const QString &message, quint32 buttons, int icon, const QString &caption, int defaultButton, QStringList *options)
+{
+    dialogs.append({ message, buttons, icon, caption, defaultButton, options ? *options : QStringList() });
+    if (answers.isEmpty())
+        throw std::logic_error("unexpected message dialog");
+    const auto [result, option] = answers.takeFirst();
+    if (options)
+        *options = QStringList { QString::number(options->isEmpty() ? -1 : option) };
+    return result;
+}
+
+TestAppFolder::TestAppFolder()
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+}
+
+QString TestAppFolder::Path() const
+{
+    return m_dir.path() + QLatin1Char('/');
+}
+
+QString TestAppFolder::File(const QString &name) const
+{
+    return Path() + name;
+}
+
+QByteArray TestAppFolder::Read(const QString &name) const
+{
+    QFile f(File(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void TestAppFolder::Write(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = File(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write test file");
+}
+
+QByteArray Hex(const char *hex)
+{
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}

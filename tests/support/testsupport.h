@@ -1,0 +1,64 @@
+#pragma once
+
+#include "persistence/windowservices.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
+// A notice as a window received it.
+struct RecordedNotice
+{
+    quint32 message;
+    qint64 key;
+    qint64 code;
+    bool operator==(const RecordedNotice &) const = default;
+};
+
+// A question the data core asked through the message dialog.
+struct RecordedDialog
+{
+    QString message;
+    quint32 buttons;
+    int icon;
+    QString caption;
+    int defaultButton;
+    QStringList options;
+};
+
+// Records notices and dialogs; dialogs are answered from a script of results (and option indexes).
+class FakeWindowServices final : public IQvWindowServices
+{
+public:
+    void Broadcast(quint32 message, qint64 wParam, qint64 lParam) override;
+    int MessageDialog(const QString &message, quint32 buttons, int icon, const QString &caption, int defaultButton,
+        QStringList *options) override;
+
+    // Called on every notice, after it was recorded (for example to look at the file at that moment).
+    std::function<void(const RecordedNotice &)> onNotice;
+
+    QList<RecordedNotice> notices;
+    QList<RecordedDialog> dialogs;
+    // Each answer: the button result, and the option index written back when the dialog has options.
+    QList<std::pair<int, int>> answers;
+};
+
+// A program folder of its own for one test.
+class TestAppFolder
+{
+public:
+    TestAppFolder();
+    // Ends in a separator, like the program folder.
+    QString Path() const;
+    QString File(const QString &name) const;
+    QByteArray Read(const QString &name) const;
+    void Write(const QString &name, const QByteArray &bytes) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QByteArray Hex(const char *hex);
