@@ -2,8 +2,12 @@
 
 #include "i18n/filenames.h"
 #include "i18n/translator.h"
+#include "model/categorymanager.h"
+#include "model/notemanager.h"
 #include "model/options.h"
 #include "model/settings.h"
+#include "model/utilities.h"
+#include "persistence/windowservices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +30,9 @@ TQvAppObj::TQvAppObj(const QString &appPath, QObject *owner)
 {
     m_options = new TQvOptions(this);
     m_translator = new TQvTranslator(this);
+    m_noteManager = new TQvNoteManager(this);
+    m_utilities = new TQvUtilities(this);
+    m_categoryManager = new TQvCategoryManager(this);
 }
 
 TQvAppObj::~TQvAppObj() = default;
@@ -40,4 +47,13 @@ QString TQvAppObj::AppPath() const
 QString TQvAppObj::LanguageFilePath() const
 {
     return AppPath() + QvFileNames::LanguageFolder + m_options->Settings()->LanguageFileName();
+}
+
+int TQvAppObj::MessageDialog(
+    const QString &message, quint32 buttons, int icon, const QString &caption, int defaultButton, QStringList *options)
+{
+    if (!m_windowServices)
+        return QvDialog::IdCancel;
+    const QString shown = caption.isEmpty() ? m_translator->Translate(QStringLiteral("S002")) : caption;
+    return m_windowServices->MessageDialog(message, buttons, icon, shown, defaultButton, options);
 }

@@ -2,10 +2,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class IQvWindowServices;
+class TQvCategoryManager;
+class TQvNoteManager;
 class TQvOptions;
 class TQvTranslator;
+class TQvUtilities;
 
 // Owns every manager of the program. Components find it through their owner chain (GetAppObj).
 class TQvAppObj final : public QObject
@@ -25,14 +29,25 @@ public:
 
     TQvOptions *Options() const { return m_options; }
     TQvTranslator *Translator() const { return m_translator; }
+    TQvNoteManager *NoteManager() const { return m_noteManager; }
+    TQvUtilities *Utilities() const { return m_utilities; }
+    TQvCategoryManager *CategoryManager() const { return m_categoryManager; }
 
     // The window side attaches itself at startup; null until then (and in core tests without a fake).
     IQvWindowServices *WindowServices() const { return m_windowServices; }
     void SetWindowServices(IQvWindowServices *services) { m_windowServices = services; }
+
+    // The program's message dialog; an empty caption means the text of S002. Without a window side
+    // nobody can answer: the result is Cancel.
+    int MessageDialog(const QString &message, quint32 buttons, int icon, const QString &caption, int defaultButton,
+        QStringList *options);
 
 private:
     QString m_appPath;
     IQvWindowServices *m_windowServices = nullptr;
     TQvOptions *m_options = nullptr;
     TQvTranslator *m_translator = nullptr;
+    TQvNoteManager *m_noteManager = nullptr;
+    TQvUtilities *m_utilities = nullptr;
+    TQvCategoryManager *m_categoryManager = nullptr;
 };

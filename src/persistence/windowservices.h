@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -18,6 +19,9 @@ public:
     virtual int MessageDialog(const QString &message, quint32 buttons, int icon, const QString &caption,
         int defaultButton, QStringList *options)
         = 0;
+
+    // The size of the primary screen, where new notes get their random place.
+    virtual QSize PrimaryScreenSize() const = 0;
 };
 
 // Window messages of the change notices and the single-instance exchange.

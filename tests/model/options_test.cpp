@@ -1,1 +1,178 @@
-#include <gtest/gtest.h>
+#include "persistence/objectstream.h"
+#include "platform/autostart.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "model/modelfixture.h"
+
+namespace {
+
+class OptionsTest : public ::testing::Test
+{
+protected:
+    OptionsTest() { qputenv("XDG_CONFIG_HOME", config.Path().toUtf8()); }
+    ~OptionsTest() override { qputenv("XDG_CONFIG_HOME", previousConfig); }
+
+    QString Entry() const { return config.File(QStringLiteral("autostart/orvella.desktop")); }
+
+    QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    TestAppFolder config;
+    TestAppFolder folder;
+    TQvAppObj app { folder.Path() };
+};
+
+TEST_F(OptionsTest, FirstStartWritesEveryDefaultInOrder)
+{
+    TQvOptions &options = *app.Options();
+    options.LoadDefaults();
+    options.Save();
+    const QByteArray bytes = folder.Read(QStringLiteral("Options.qvod"));
+    ASSERT_TRUE(bytes.startsWith(QByteArray("TPF0\x0BTQvSettings\x00", 17)));
+    EXPECT_TRUE(bytes.contains(QByteArray("\x13HighlightBackground\x07\x09"
+                                          "clSkyBlue")));
+
+    const char *order[] = { "AlarmHighlightColor", "HighlightBackground", "HighlightColor", "DeadlineHighlightColor",
+        "SelectedColor", "BlendAnimationSpeed", "LanguageFileName", "AlarmFile", "SnapSensitivity", "NoteFadeEffect",
+        "SortBy", "SortDown", "AlarmShown", "ShowMainWindow", "NoteDefaultOnDesktop", "StartAtWinStartup",
+        "SnoozeAmout", "SnoozeUnit", "InListNoteHeight", "FirstStart" };
+    qsizetype at = 0;
+    for (const char *name : order) {
+        const qsizetype next = bytes.indexOf(QByteArray(1, char(qstrlen(name))) + name, at);
+        EXPECT_GT(next, at) << name;
+        at = next;
+    }
+
+    TQvAppObj other(folder.Path());
+    other.Options()->Load();
+    const TQvSettings &s = *other.Options()->Settings();
+    EXPECT_EQ(s.AlarmHighlightColor(), TColor(0xFF));
+    EXPECT_EQ(s.HighlightBackground(), TColor(0xF0CAA6));
+    EXPECT_EQ(s.HighlightColor(), TColor(0xFF00000D));
+    EXPECT_EQ(s.DeadlineHighlightColor(), TColor(0xFF));
+    EXPECT_EQ(s.SelectedColor(), TColor(0xFF00000D));
+    EXPECT_EQ(s.BlendAnimationSpeed(), 40);
+    EXPECT_EQ(s.LanguageFileName(), QStringLiteral("Default.qvlp"));
+    EXPECT_EQ(s.AlarmFile(), folder.File(QStringLiteral("alarm.wav")));
+    EXPECT_EQ(s.SnapSensitivity(), 500);
+    EXPECT_EQ(s.NoteFadeEffect(), 160);
+    EXPECT_EQ(s.SortBy(), 0);
+    EXPECT_EQ(s.SortDown(), 0);
+    EXPECT_FALSE(s.AlarmShown());
+    EXPECT_TRUE(s.ShowMainWindow());
+    EXPECT_FALSE(s.NoteDefaultOnDesktop());
+    EXPECT_TRUE(s.StartAtWinStartup());
+    EXPECT_EQ(s.SnoozeAmout(), 10);
+    EXPECT_EQ(s.SnoozeUnit(), 0);
+    EXPECT_EQ(s.InListNoteHeight(), 120);
+    EXPECT_TRUE(s.FirstStart());
+    EXPECT_EQ(other.Options()->FileName(), folder.File(QStringLiteral("Options.qvod")));
+}
+
+TEST_F(OptionsTest, AbsentPropertiesKeepTheirValuesAndUnknownOnesFail)
+{
+    TQvSettings written;
+    written.SetSnapSensitivity(250);
+    folder.Write(QStringLiteral("Options.qvod"), [&] {
+        QByteArray b;
+        WriteObject(b, written);
+        return b;
+    }());
+    app.Options()->Settings()->SetBlendAnimationSpeed(33);
+    app.Options()->Load();
+    EXPECT_EQ(app.Options()->Settings()->SnapSensitivity(), 250);
+    EXPECT_TRUE(app.Options()->Settings()->LanguageFileName().isEmpty());
+    EXPECT_EQ(app.Options()->Settings()->BlendAnimationSpeed(), 0) << "written as 0, read back as 0";
+
+    QByteArray bad = folder.Read(QStringLiteral("Options.qvod"));
+    bad.replace("SnapSensitivity", "SnapSensitivitx");
+    folder.Write(QStringLiteral("Options.qvod"), bad);
+    try {
+        app.Options()->Load();
+        ADD_FAILURE();
+    } catch (const EQvError &e) {
+        EXPECT_EQ(e.Message(),
+            QStringLiteral("Error reading TQvSettings.SnapSensitivitx: Property SnapSensitivitx does not exist"));
+    }
+    folder.Write(QStringLiteral("Options.qvod"), "TPF0\x0BTQvSett");
+    EXPECT_THROW(app.Options()->Load(), EQvError);
+}
+
+TEST_F(OptionsTest, AutostartEntryFollowsTheSetting)
+{
+    app.Options()->LoadDefaults();
+    ASSERT_TRUE(QFile::exists(Entry()));
+    QFile f(Entry());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("[Desktop Entry]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Exec=") + QvAutoStart::ExecValue(QvAutoStart::ExecutablePath())));
+    EXPECT_TRUE(QvAutoStart::ExecutablePath().endsWith(QStringLiteral("orvella_core_tests")));
+
+    // Switching off removes the entry at once, before anything is saved.
+    app.Options()->Settings()->SetStartAtWinStartup(false);
+    EXPECT_FALSE(QFile::exists(Entry()));
+    EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("Options.qvod"))));
+
+    // Loading options runs the setter too.
+    app.Options()->Settings()->SetStartAtWinStartup(true);
+    app.Options()->Save();
+    QFile::remove(Entry());
+    TQvAppObj other(folder.Path());
+    other.Options()->Load();
+    EXPECT_TRUE(QFile::exists(Entry()));
+}
+
+TEST_F(OptionsTest, AutostartFailures)
+{
+    // A folder that cannot be created is skipped silently.
+    config.Write(QStringLiteral("autostart"), "a file where the folder should be");
+    EXPECT_NO_THROW(app.Options()->Settings()->SetStartAtWinStartup(true));
+
+    // An entry that cannot be written is reported.
+    QFile::remove(config.File(QStringLiteral("autostart")));
+    QDir().mkpath(Entry());
+    try {
+        app.Options()->Settings()->SetStartAtWinStartup(true);
+        ADD_FAILURE();
+    } catch (const EQvError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Failed to set data for 'Orvella'"));
+    }
+}
+
+TEST(AutoStartTest, ExecValueQuotesAsDesktopEntriesRequire)
+{
+    const struct
+    {
+        const char *path;
+        const char *exec;
+    } cases[] = {
+        { "/opt/orvella/orvella", "\"/opt/orvella/orvella\"" },
+        { "/home/a b/orvella", "\"/home/a b/orvella\"" },
+        { "/x/\"q\"/o", "\"/x/\\\\\"q\\\\\"/o\"" },
+        { "/x/$HOME/o", "\"/x/\\\\$HOME/o\"" },
+        { "/x/100%/o", "\"/x/100%%/o\"" },
+        { "/x/back\\slash", "\"/x/back\\\\\\\\slash\"" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QvAutoStart::ExecValue(QString::fromUtf8(c.path)), QString::fromUtf8(c.exec)) << c.path;
+}
+
+TEST(AppObjTest, OwnsTheManagersInOrderAndComponentsFindIt)
+{
+    TestAppFolder folder;
+    TQvAppObj app(folder.Path());
+    QStringList order;
+    for (QObject *child : app.children())
+        order.append(QString::fromLatin1(child->metaObject()->className()));
+    EXPECT_EQ(
+        order, (QStringList { "TQvOptions", "TQvTranslator", "TQvNoteManager", "TQvUtilities", "TQvCategoryManager" }));
+    EXPECT_EQ(app.AppPath(), folder.Path());
+    EXPECT_EQ(app.Options()->Settings()->GetAppObj(), &app);
+    EXPECT_EQ(app.NoteManager()->GetAppObj(), &app);
+    TQvComponent outside;
+    EXPECT_EQ(outside.GetAppObj(), nullptr);
+    EXPECT_EQ(TQvAppObj(QStringLiteral("/some/folder")).AppPath(), QStringLiteral("/some/folder/"));
+}
+
+}

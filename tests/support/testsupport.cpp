@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+void PrintTo(const RecordedNotice &notice, std::ostream *os)
+{
+    *os << '$' << std::hex << notice.message << std::dec << '(' << notice.key << ", " << notice.code << ')';
+}
+
 void FakeWindowServices::Broadcast(quint32 message, qint64 wParam, qint64 lParam)
 {
     notices.append({ message, wParam, lParam });
@@ -60,4 +65,22 @@ void TestAppFolder::Write(const QString &name, const QByteArray &bytes) const
 QByteArray Hex(const char *hex)
 {
     return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
+namespace {
+
+// Settings write the session's autostart entry; every test binary sends it to a folder of its own,
+// however it is started.
+struct PrivateConfigHome
+{
+    PrivateConfigHome()
+    {
+        dir.setAutoRemove(true);
+        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    }
+    QTemporaryDir dir;
+};
+
+const PrivateConfigHome privateConfigHome;
+
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <ostream>
 
 // A notice as a window received it.
 struct RecordedNotice
@@ -17,6 +18,9 @@ struct RecordedNotice
     qint64 code;
     bool operator==(const RecordedNotice &) const = default;
 };
+
+// Shows a notice as "$8001(key, code)" in failure messages.
+void PrintTo(const RecordedNotice &notice, std::ostream *os);
 
 // A question the data core asked through the message dialog.
 struct RecordedDialog
@@ -36,6 +40,9 @@ public:
     void Broadcast(quint32 message, qint64 wParam, qint64 lParam) override;
     int MessageDialog(const QString &message, quint32 buttons, int icon, const QString &caption, int defaultButton,
         QStringList *options) override;
+    QSize PrimaryScreenSize() const override { return screenSize; }
+
+    QSize screenSize { 1280, 800 };
 
     // Called on every notice, after it was recorded (for example to look at the file at that moment).
     std::function<void(const RecordedNotice &)> onNotice;

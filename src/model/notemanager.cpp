@@ -1,0 +1,260 @@
+#include "model/notemanager.h"
+
+#include "i18n/filenames.h"
+#include "i18n/translator.h"
+#include "model/appobj.h"
+#include "model/category.h"
+#include "model/categorymanager.h"
+#include "model/note.h"
+#include "model/options.h"
+#include "model/settings.h"
+#include "persistence/windowservices.h"
+#include "platform/ansicodepage.h"
+#include "platform/inifile.h"
+
+namespace {
+
+// The code-page byte of a character; characters the code page lacks sort after all of them.
+int SortByte(char16_t c)
+{
+    if (c >= 'a' && c <= 'z')
+        return c - ('a' - 'A');
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    const QByteArray b = QvAnsi::FromUnicode(QString(QChar(c)));
+    return b[0] != '?' ? quint8(b[0]) : 0x100 + c;
+}
+
+const QString BoolTrue = QStringLiteral("-1");
+const QString BoolFalse = QStringLiteral("0");
+
+const QString &BoolText(bool value)
+{
+    return value ? BoolTrue : BoolFalse;
+}
+
+int Sign(double v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+enum SortKey { Unsorted, ByCaption, ByPriority, ByCategory, ByDone, ByDesktop, ByHighlighted, ByDeadline, ByFolded };
+
+}
+
+TQvNoteManager::TQvNoteManager(QObject *owner)
+    : TQvStorableList(owner)
+{ }
+
+QString TQvNoteManager::GetFileName() const
+{
+    return FileNameOr(QvFileNames::Notes);
+}
+
+quint32 TQvNoteManager::GetNotifyMessage() const
+{
+    return QvMessages::NotesChanged;
+}
+
+TQvStorableListItem *TQvNoteManager::CreateItem()
+{
+    return new TQvNote(this);
+}
+
+TQvNote *TQvNoteManager::NewNote()
+{
+    return new TQvNote(this);
+}
+
+TQvNote *TQvNoteManager::NoteAt(int index) const
+{
+    return static_cast<TQvNote *>(ItemByIndex(index));
+}
+
+TQvNote *TQvNoteManager::NoteByKey(int key) const
+{
+    return static_cast<TQvNote *>(ItemByKey(key));
+}
+
+const TQvSettings *TQvNoteManager::Settings() const
+{
+    const TQvAppObj *app = GetAppObj();
+    return app ? app->Options()->Settings() : nullptr;
+}
+
+bool TQvNoteManager::GetSorted() const
+{
+    const TQvSettings *s = Settings();
+    return s && s->SortBy() != 0;
+}
+
+QString TQvNoteManager::Translated(const QString &key) const
+{
+    const TQvAppObj *app = GetAppObj();
+    return app ? app->Translator()->Translate(key) : key;
+}
+
+QString TQvNoteManager::NewNoteCaption() const
+{
+    return m_loadingTexts ? m_loadingTexts->first : Translated(QStringLiteral("S004"));
+}
+
+QString TQvNoteManager::NewNoteText() const
+{
+    return m_loadingTexts ? m_loadingTexts->second : Translated(QStringLiteral("S005"));
+}
+
+QSize TQvNoteManager::ScreenSize() const
+{
+    const TQvAppObj *app = GetAppObj();
+    if (app && app->WindowServices())
+        return app->WindowServices()->PrimaryScreenSize();
+    return { 1024, 768 };
+}
+
+void TQvNoteManager::ReadItems(TQvByteReader &reader)
+{
+    m_loadingTexts.emplace(Translated(QStringLiteral("S004")), Translated(QStringLiteral("S005")));
+    struct Reset
+    {
+        std::optional<std::pair<QString, QString>> &texts;
+        ~Reset() { texts.reset(); }
+    } reset { m_loadingTexts };
+    TQvStorableList::ReadItems(reader);
+}
+
+int TQvNoteManager::CompareText(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar *pa = a.constData();
+    const QChar *pb = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (pa[i] == pb[i])
+            continue;
+        const int d = SortByte(pa[i].unicode()) - SortByte(pb[i].unicode());
+        if (d != 0)
+            return d;
+    }
+    return int(a.size() - b.size());
+}
+
+int TQvNoteManager::CompareItems(const TQvStorableListItem *item1, const TQvStorableListItem *item2) const
+{
+    const TQvSettings *s = Settings();
+    if (!s)
+        return 0;
+    const auto *a = static_cast<const TQvNote *>(item1);
+    const auto *b = static_cast<const TQvNote *>(item2);
+    const int sortBy = s->SortBy();
+    const int down = s->SortDown();
+
+    // Only one of the two has the value: it comes first in both directions (the reversal below
+    // undoes this pre-reversal).
+    const int onlyA = down != 0 ? 1 : -1;
+    int r = 0;
+    switch (sortBy) {
+    case ByCaption:
+        r = CompareText(a->NoteCaption(), b->NoteCaption());
+        break;
+    case ByPriority:
+        r = b->Priority() - a->Priority();
+        break;
+    case ByCategory: {
+        const TQvAppObj *app = GetAppObj();
+        const TQvCategoryManager *categories = app ? app->CategoryManager() : nullptr;
+        const TQvCategory *ca = categories ? categories->CategoryByKey(a->CategoryKey()) : nullptr;
+        const TQvCategory *cb = categories ? categories->CategoryByKey(b->CategoryKey()) : nullptr;
+        if (ca && cb)
+            r = CompareText(ca->Caption(), cb->Caption());
+        else if (ca)
+            r = onlyA;
+        else if (cb)
+            r = -onlyA;
+        break;
+    }
+    case ByDone:
+        r = -CompareText(BoolText(a->Finished()), BoolText(b->Finished()));
+        break;
+    case ByDesktop:
+        r = CompareText(BoolText(a->ShowOnDesktop()), BoolText(b->ShowOnDesktop()));
+        break;
+    case ByHighlighted:
+        r = CompareText(BoolText(a->Highlighted()), BoolText(b->Highlighted()));
+        break;
+    case ByDeadline: {
+        const bool hasA = a->Deadline() != QvDateTime::NotSet;
+        const bool hasB = b->Deadline() != QvDateTime::NotSet;
+        if (hasA && hasB)
+            r = Sign(a->Deadline() - b->Deadline());
+        else if (hasA)
+            r = onlyA;
+        else if (hasB)
+            r = -onlyA;
+        break;
+    }
+    case ByFolded:
+        r = -CompareText(BoolText(a->Unfold()), BoolText(b->Unfold()));
+        break;
+    default:
+        break;
+    }
+    if (r == 0 && sortBy != Unsorted)
+        r = CompareText(a->NoteCaption(), b->NoteCaption());
+    if (down == 1)
+        r = -r;
+    return r;
+}
+
+void TQvNoteManager::Delete(TQvStorableListItem *item)
+{
+    const TQvAppObj *app = GetAppObj();
+    IniFile store((app ? app->AppPath() : QString()) + QvFileNames::FormStatus);
+    const QString section = QStringLiteral("FMF") + QString::number(item->Key());
+    // The store is written back also when the deletion fails.
+    try {
+        TQvStorableList::Delete(item);
+        if (store.SectionExists(section))
+            store.EraseSection(section);
+    } catch (...) {
+        store.UpdateFile();
+        throw;
+    }
+    store.UpdateFile();
+}
+
+bool TQvNoteManager::SetNoteCategory(TQvNote *note, int categoryKey)
+{
+    if (note->CategoryKey() == categoryKey)
+        return false;
+    note->SetCategoryKey(categoryKey);
+    return true;
+}
+
+void TQvNoteManager::SetNotesCategory(const TQvItemList &notes, int categoryKey)
+{
+    bool changed = false;
+    for (TQvStorableListItem *item : notes) {
+        if (SetNoteCategory(static_cast<TQvNote *>(item), categoryKey)) {
+            NotifyChange(item->Key(), QvChange::Updated, false);
+            changed = true;
+        }
+    }
+    if (changed) {
+        Sort();
+        NotifyChange(-1, QvChange::UpdatedMany, false);
+    }
+}
+
+void TQvNoteManager::ApplyCategoryMarks(int categoryKey, const TQvBoolArray &oldMarks, const TQvBoolArray &newMarks)
+{
+    TQvItemList joining;
+    TQvItemList leaving;
+    for (qsizetype i = 0; i < oldMarks.size(); ++i) {
+        const bool wanted = newMarks.value(i, false);
+        if (oldMarks[i] == wanted || !ItemByIndex(int(i)))
+            continue;
+        (wanted ? joining : leaving).append(ItemByIndex(int(i)));
+    }
+    SetNotesCategory(joining, categoryKey);
+    SetNotesCategory(leaving, 0);
+}

@@ -1,0 +1,262 @@
+#include "platform/inifile.h"
+
+#include "persistence/error.h"
+#include "persistence/filestore.h"
+#include "platform/ansicodepage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+const QByteArray Utf16LeBom("\xFF\xFE");
+const QByteArray Utf16BeBom("\xFE\xFF");
+
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f';
+}
+
+QString Trimmed(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+bool SameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The profile functions hand out a quoted value without its quotes.
+QString Unquoted(const QString &value)
+{
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        return value.sliced(1, value.size() - 2);
+    return value;
+}
+
+QString Decode(const QByteArray &bytes, bool *utf8Bom)
+{
+    *utf8Bom = bytes.startsWith(Utf8Bom);
+    if (bytes.startsWith(Utf16LeBom) || bytes.startsWith(Utf16BeBom)) {
+        QStringDecoder decoder(QStringConverter::Utf16);
+        return decoder(bytes);
+    }
+    const QByteArrayView body = *utf8Bom ? QByteArrayView(bytes).sliced(Utf8Bom.size()) : QByteArrayView(bytes);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder(body);
+    if (!decoder.hasError())
+        return text;
+    return QvAnsi::ToUnicode(body);
+}
+
+// CR LF, LF and a lone CR all end a line; a final line end does not start another line.
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.sliced(start));
+    return lines;
+}
+
+bool HasLineBreak(const QString &text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+}
+
+IniFile::IniFile(const QString &fileName)
+    : m_fileName(fileName)
+{
+    Load();
+}
+
+IniFile::Line IniFile::ParseLine(const QString &text)
+{
+    Line line;
+    line.text = text;
+    const QString trimmed = Trimmed(text);
+    if (trimmed.startsWith(u'[')) {
+        const qsizetype close = trimmed.lastIndexOf(u']');
+        if (close > 0) {
+            line.kind = Line::Kind::Section;
+            line.name = Trimmed(QStringView(trimmed).sliced(1, close - 1));
+            return line;
+        }
+    }
+    if (trimmed.startsWith(u';'))
+        return line;
+    const qsizetype equals = trimmed.indexOf(u'=');
+    if (equals <= 0)
+        return line;
+    line.name = Trimmed(QStringView(trimmed).first(equals));
+    if (line.name.isEmpty())
+        return line;
+    line.kind = Line::Kind::Entry;
+    line.value = Trimmed(QStringView(trimmed).sliced(equals + 1));
+    return line;
+}
+
+void IniFile::Load()
+{
+    // A missing file reads as empty, as the profile functions have it. Only regular files are read,
+    // so a folder or a pipe in its place cannot make the reader fail or wait.
+    if (!QFileInfo(m_fileName).isFile())
+        return;
+    const QByteArray bytes = QvFileStore::ReadFile(m_fileName, MaxFileSize);
+    const QStringList lines = SplitLines(Decode(bytes, &m_utf8Bom));
+    m_lines.reserve(lines.size());
+    for (const QString &text : lines)
+        m_lines.append(ParseLine(text));
+}
+
+qsizetype IniFile::FindSection(const QString &section) const
+{
+    const QString name = Trimmed(section);
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].kind == Line::Kind::Section && SameName(m_lines[i].name, name))
+            return i;
+    }
+    return -1;
+}
+
+qsizetype IniFile::SectionEnd(qsizetype header) const
+{
+    qsizetype i = header + 1;
+    while (i < m_lines.size() && m_lines[i].kind != Line::Kind::Section)
+        ++i;
+    return i;
+}
+
+qsizetype IniFile::FindEntry(qsizetype header, const QString &key) const
+{
+    const QString name = Trimmed(key);
+    const qsizetype end = SectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        if (m_lines[i].kind == Line::Kind::Entry && SameName(m_lines[i].name, name))
+            return i;
+    }
+    return -1;
+}
+
+QString IniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const qsizetype header = FindSection(section);
+    if (header < 0)
+        return defaultValue;
+    const qsizetype entry = FindEntry(header, key);
+    if (entry < 0)
+        return defaultValue;
+    return Unquoted(m_lines[entry].value);
+}
+
+void IniFile::CheckWritable(const QString &section, const QString &key, const QString &value) const
+{
+    const QString sectionName = Trimmed(section);
+    const QString keyName = Trimmed(key);
+    QString problem;
+    if (sectionName.isEmpty() || HasLineBreak(sectionName))
+        problem = QStringLiteral("invalid section name \"%1\"").arg(section);
+    else if (keyName.isEmpty() || HasLineBreak(keyName) || keyName.contains(u'=') || keyName.startsWith(u';')
+        || keyName.startsWith(u'['))
+        problem = QStringLiteral("invalid key name \"%1\"").arg(key);
+    else if (HasLineBreak(value))
+        problem = QStringLiteral("the value of \"%1\" has a line break").arg(keyName);
+    if (!problem.isEmpty())
+        throw EQvError(QStringLiteral("Cannot write file %1: %2").arg(QDir::toNativeSeparators(m_fileName), problem));
+}
+
+void IniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    CheckWritable(section, key, value);
+    qsizetype header = FindSection(section);
+    if (header < 0) {
+        m_lines.append(ParseLine(QLatin1Char('[') + Trimmed(section) + QLatin1Char(']')));
+        header = m_lines.size() - 1;
+    }
+    const qsizetype entry = FindEntry(header, key);
+    if (entry >= 0) {
+        // Keep the key as the file spells it; only the value changes.
+        const QString text = m_lines[entry].name + QLatin1Char('=') + value;
+        if (text == m_lines[entry].text)
+            return;
+        m_lines[entry] = ParseLine(text);
+    } else {
+        // After the section's last non-blank line, so that a blank line before the next section stays there.
+        qsizetype at = SectionEnd(header);
+        while (at > header + 1 && Trimmed(m_lines[at - 1].text).isEmpty())
+            --at;
+        m_lines.insert(at, ParseLine(Trimmed(key) + QLatin1Char('=') + value));
+    }
+    m_modified = true;
+}
+
+bool IniFile::SectionExists(const QString &section) const
+{
+    return FindSection(section) >= 0;
+}
+
+void IniFile::EraseSection(const QString &section)
+{
+    for (qsizetype header = FindSection(section); header >= 0; header = FindSection(section)) {
+        m_lines.remove(header, SectionEnd(header) - header);
+        m_modified = true;
+    }
+}
+
+QStringList IniFile::ReadSection(const QString &section) const
+{
+    QStringList keys;
+    const qsizetype header = FindSection(section);
+    if (header < 0)
+        return keys;
+    const qsizetype end = SectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        if (m_lines[i].kind == Line::Kind::Entry && !keys.contains(m_lines[i].name, Qt::CaseInsensitive))
+            keys.append(m_lines[i].name);
+    }
+    return keys;
+}
+
+QStringList IniFile::Sections() const
+{
+    QStringList sections;
+    for (const Line &line : m_lines) {
+        if (line.kind == Line::Kind::Section && !sections.contains(line.name, Qt::CaseInsensitive))
+            sections.append(line.name);
+    }
+    return sections;
+}
+
+void IniFile::UpdateFile()
+{
+    if (!m_modified)
+        return;
+    QByteArray bytes = m_utf8Bom ? Utf8Bom : QByteArray();
+    for (const Line &line : std::as_const(m_lines)) {
+        bytes += line.text.toUtf8();
+        bytes += "\r\n";
+    }
+
+    QvFileStore::WriteFile(m_fileName, bytes);
+    m_modified = false;
+}
