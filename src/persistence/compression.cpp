@@ -84,6 +84,10 @@ QByteArray DecompressBytes(QByteArrayView data, qsizetype maxOutput)
         zs.avail_out = uInt(Block);
         // All input is there: a stream that cannot end is truncated ("buffer error").
         code = inflate(&zs, Z_FINISH);
+        // A stream that asks for a preset dictionary (our files never use one) makes no progress
+        // however often inflate is called: it is damaged data.
+        if (code == Z_NEED_DICT)
+            code = Z_DATA_ERROR;
         if (code < 0 && !(code == Z_BUF_ERROR && zs.avail_out == 0)) {
             inflateEnd(&zs);
             ThrowZlib(code);

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QtEndian>
+#include <cmath>
 
 namespace {
 
@@ -126,7 +127,7 @@ void PutListLine(QByteArray &b, const QString &line)
 void PutProperties(QByteArray &b, const TQvPersistent &object, const QString &prefix)
 {
     for (const TQvPropInfo &p : object.PublishedProperties()) {
-        if (!p.IsWritable())
+        if (!p.IsWritable() || p.kind == TQvPropKind::Any)
             continue;
         const QString name = prefix.isEmpty() ? p.name : prefix + p.name;
         if (p.kind == TQvPropKind::Object) {
@@ -213,6 +214,7 @@ void PutProperties(QByteArray &b, const TQvPersistent &object, const QString &pr
             break;
         }
         case TQvPropKind::Object:
+        case TQvPropKind::Any:
             break;
         }
     }
@@ -284,6 +286,61 @@ QByteArrayView ReadIdent(TQvByteReader &r, quint8 tag)
     return r.ReadShortString();
 }
 
+// Consumes one value of any kind. Lists are followed without recursion: their depth comes from the data.
+void SkipValue(TQvByteReader &r, quint8 tag)
+{
+    qint64 depth = 0;
+    for (;;) {
+        switch (tag) {
+        case TagList:
+            ++depth;
+            break;
+        case TagNull:
+            if (depth == 0)
+                ThrowInvalidValue();
+            --depth;
+            break;
+        case TagInt8:
+            r.ReadBytes(1);
+            break;
+        case TagInt16:
+            r.ReadBytes(2);
+            break;
+        case TagInt32:
+            r.ReadBytes(4);
+            break;
+        case TagExtended:
+            r.ReadBytes(10);
+            break;
+        case TagInt64:
+        case TagDouble:
+            r.ReadBytes(8);
+            break;
+        case TagString:
+        case TagIdent:
+            r.ReadShortString();
+            break;
+        case TagFalse:
+        case TagTrue:
+        case TagNil:
+            break;
+        case TagBinary:
+        case TagLString:
+        case TagUtf8String:
+            r.ReadBytes(ReadLength(r));
+            break;
+        case TagWString:
+            r.ReadBytes(2 * qint64(r.ReadInt32()));
+            break;
+        default:
+            ThrowInvalidValue();
+        }
+        if (depth == 0)
+            return;
+        tag = r.ReadByte();
+    }
+}
+
 void ReadValue(TQvByteReader &r, TQvPersistent &target, const TQvPropInfo &p)
 {
     const quint8 tag = r.ReadByte();
@@ -340,6 +397,9 @@ void ReadValue(TQvByteReader &r, TQvPersistent &target, const TQvPropInfo &p)
         } else {
             value = double(ReadIntegerPayload(r, tag));
         }
+        // No date is infinite or not a number; such a value would never compare equal to itself.
+        if (!std::isfinite(std::get<double>(value)))
+            ThrowInvalidValue();
         break;
     case TQvPropKind::String:
         value = ReadStringPayload(r, tag);
@@ -364,6 +424,9 @@ void ReadValue(TQvByteReader &r, TQvPersistent &target, const TQvPropInfo &p)
         if (tag != TagBinary)
             ThrowInvalidValue();
         value = r.ReadBytes(ReadLength(r)).toByteArray();
+        break;
+    case TQvPropKind::Any:
+        SkipValue(r, tag);
         break;
     }
     p.set(target, value);
@@ -392,7 +455,7 @@ void ReadProperty(TQvByteReader &r, TQvPersistent &object, QByteArrayView path, 
         const QByteArrayView part = rest.first(dot);
         qsizetype noHint = 0;
         const TQvPropInfo *p = FindProperty(*target, part, noHint);
-        if (!p || p->kind != TQvPropKind::Object || !p->object(*target))
+        if (!p || !p->object || !p->object(*target))
             ThrowNoProperty(part);
         target = p->object(*target);
         rest = rest.sliced(dot + 1);

@@ -23,3 +23,30 @@ const TQvPropTable &TQvStrings::PublishedProperties() const
     }();
     return table;
 }
+
+const TQvPropTable &TQvAnyProperties::PublishedProperties() const
+{
+    static const TQvPropTable none;
+    return none;
+}
+
+const TQvPropInfo *TQvAnyProperties::FindProperty(const QString &) const
+{
+    // Every name is a value to drop, or an object whose properties are dropped in turn.
+    static const TQvPropInfo any = [] {
+        TQvPropInfo p = QvProp::Ignored(QStringLiteral("*"));
+        p.object = [](const TQvPersistent &o) { return const_cast<TQvPersistent *>(&o); };
+        return p;
+    }();
+    return &any;
+}
+
+TQvPropInfo QvProp::Ignored(const QString &name)
+{
+    TQvPropInfo p;
+    p.name = name;
+    p.kind = TQvPropKind::Any;
+    p.get = [](const TQvPersistent &) { return TQvPropValue(); };
+    p.set = [](TQvPersistent &, const TQvPropValue &) {};
+    return p;
+}

@@ -22,6 +22,9 @@ enum class TQvPropKind {
     StringList,
     Object,
     ByteBlock,
+    // Any one value is accepted when reading and dropped; never written. For the settings of
+    // foreign objects that the program carries no state for.
+    Any,
 };
 
 class TQvPersistent;
@@ -39,7 +42,8 @@ struct TQvPropInfo
     TQvPropKind kind = TQvPropKind::Integer;
     std::function<TQvPropValue(const TQvPersistent &)> get;
     std::function<void(TQvPersistent &, const TQvPropValue &)> set;
-    // Object kind: the nested object (may be null, which is written as nil).
+    // Object kind: the nested object (may be null, which is written as nil). A reader walks a
+    // "Name.Inner" path through any property that has one.
     std::function<TQvPersistent *(const TQvPersistent &)> object;
     // Enumeration kind: the value names in declaration order.
     QStringList enumNames;
@@ -65,7 +69,8 @@ public:
     virtual QString ComponentName() const { return {}; }
     virtual void SetComponentName(const QString &) { }
 
-    const TQvPropInfo *FindProperty(const QString &name) const;
+    // Resolves a name (case-insensitive) while reading; an object that accepts every name overrides it.
+    virtual const TQvPropInfo *FindProperty(const QString &name) const;
 };
 
 // A plain string list, stored as its one property "Strings".
@@ -78,8 +83,21 @@ public:
     QStringList lines;
 };
 
+// A nested object that accepts every property name, at any depth below it, and drops the values.
+// Writes nothing.
+class TQvAnyProperties final : public TQvPersistent
+{
+public:
+    QString ClassName() const override { return QStringLiteral("TPersistent"); }
+    const TQvPropTable &PublishedProperties() const override;
+    const TQvPropInfo *FindProperty(const QString &name) const override;
+};
+
 // Builders for property tables. C is the class that declares the accessors.
 namespace QvProp {
+
+// A property of kind Any: its values are read and dropped.
+TQvPropInfo Ignored(const QString &name);
 
 template <class C, class T>
 TQvPropInfo Ordinal(const QString &name, TQvPropKind kind, T (C::*getter)() const, void (C::*setter)(T))

@@ -1,9 +1,21 @@
 #pragma once
 
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <optional>
+
+// Where an open window stands: its outer position and size, form priority (1 normal, 2 top-most)
+// and whether it scrolls out at the screen edge.
+struct TQvWindowPlacement
+{
+    QPoint pos;
+    QSize size;
+    int priority = 1;
+    bool autoHide = false;
+};
 
 // Services of the window side that the data core needs. The GUI implements them; core tests plug in a fake.
 class IQvWindowServices
@@ -22,6 +34,10 @@ public:
 
     // The size of the primary screen, where new notes get their random place.
     virtual QSize PrimaryScreenSize() const = 0;
+
+    // The live placement of the registered window of that name (a note's desktop window is "FMF" +
+    // the note's key); nothing when no such window is open.
+    virtual std::optional<TQvWindowPlacement> OpenNoteWindowPlacement(const QString &formName) const = 0;
 };
 
 // Window messages of the change notices and the single-instance exchange.

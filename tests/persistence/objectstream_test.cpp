@@ -416,6 +416,10 @@ TEST(ObjectStreamTest, ReadErrorsCarryTheFormatMessages)
         { ProbeRecord(Prop("Picture.Data", Hex("0A 00 00 00 40"))),
             QStringLiteral("Error reading TQvProbe.Picture.Data: Stream read error") },
         { ProbeRecord({}).replace(ProbeRecord({}).size() - 1, 1, Hex("05")), QStringLiteral("Invalid stream format") },
+        { ProbeRecord(Prop("When", Hex("05 00 00 00 00 00 00 00 C0 FF 7F"))),
+            QStringLiteral("Error reading TQvProbe.When: Invalid property value") },
+        { ProbeRecord(Prop("When", Hex("15 00 00 00 00 00 00 F0 7F"))),
+            QStringLiteral("Error reading TQvProbe.When: Invalid property value") },
     };
     for (const auto &c : cases)
         EXPECT_EQ(ReadError(c.bytes), c.message) << c.bytes.toHex(' ').toStdString();
@@ -469,6 +473,117 @@ TEST(ObjectStreamTest, RecordsBackToBackReadFromAStream)
     WriteObject(out, a);
     WriteObject(out, b);
     EXPECT_EQ(out.data(), Record(a) + Record(b));
+}
+
+// A class that carries settings of a foreign writer: one value it drops, and an object below which
+// every name is accepted.
+class Foreign final : public TQvPersistent
+{
+public:
+    QString ClassName() const override { return QStringLiteral("TForeign"); }
+    const TQvPropTable &PublishedProperties() const override
+    {
+        using F = Foreign;
+        static const TQvPropTable table {
+            QvProp::Ignored(QStringLiteral("Mode")),
+            QvProp::Object<F>(QStringLiteral("Options"), &F::OptionsObject),
+            QvProp::Integer<F>(QStringLiteral("Number"), &F::Number, &F::SetNumber),
+        };
+        return table;
+    }
+    TQvPersistent *OptionsObject() const { return const_cast<TQvAnyProperties *>(&options); }
+    int Number() const { return number; }
+    void SetNumber(int v) { number = v; }
+
+    TQvAnyProperties options;
+    int number = 0;
+};
+
+QByteArray ForeignRecord(const QByteArray &properties)
+{
+    return QByteArray("TPF0") + Prop("TForeign", {}) + QByteArray(1, '\0') + properties + QByteArray(2, '\0');
+}
+
+QString ForeignReadError(const QByteArray &bytes)
+{
+    Foreign f;
+    TQvByteReader r(bytes);
+    try {
+        ReadObject(r, f);
+    } catch (const EQvError &e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+TEST(ObjectStreamTest, IgnoredPropertiesTakeAnyOneValue)
+{
+    const QByteArray values[] = {
+        Hex("02 FF"),
+        Hex("03 01 02"),
+        Hex("04 01 02 03 04"),
+        Hex("05 00 00 00 00 00 00 00 80 FF 3F"),
+        Hex("06 03") + "abc",
+        Hex("07 07") + "dmBlend",
+        Hex("08"),
+        Hex("09"),
+        Hex("0A 03 00 00 00 00 01 02"),
+        Hex("0C 02 00 00 00") + "xy",
+        Hex("0D"),
+        Hex("12 02 00 00 00 41 00 42 00"),
+        Hex("13 01 02 03 04 05 06 07 08"),
+        Hex("14 02 00 00 00 C3 A9"),
+        Hex("15 00 00 00 00 00 00 F0 3F"),
+        Hex("01 00"),
+        Hex("01 02 05 01 06 01") + "x" + Hex("01 00 00 09 00"),
+    };
+    for (const QByteArray &value : values) {
+        // The property behind shows that exactly one value was consumed.
+        for (const char *name : { "Mode", "Options.Anything", "options.Kernel.Width" }) {
+            Foreign f;
+            const QByteArray record = ForeignRecord(Prop(name, value) + Prop("Number", Hex("02 09")));
+            TQvByteReader r(record);
+            ReadObject(r, f);
+            EXPECT_EQ(f.number, 9) << name << " " << value.toHex(' ').toStdString();
+            EXPECT_TRUE(r.AtEnd()) << name << " " << value.toHex(' ').toStdString();
+        }
+    }
+    // A nesting depth far beyond any stack is followed.
+    Foreign deep;
+    const int depth = 1000000;
+    const QByteArray deepRecord = ForeignRecord(Prop("Mode", QByteArray(depth, '\x01') + QByteArray(depth, '\0')));
+    TQvByteReader r(deepRecord);
+    ReadObject(r, deep);
+    EXPECT_TRUE(r.AtEnd());
+
+    // Nothing of it is written.
+    Foreign f;
+    f.number = 3;
+    EXPECT_EQ(Record(f), ForeignRecord(Prop("Number", Hex("02 03"))));
+}
+
+TEST(ObjectStreamTest, IgnoredValuesMustStillBeWellFormed)
+{
+    const struct
+    {
+        QByteArray props;
+        QString message;
+    } cases[] = {
+        { Prop("Mode", Hex("0B 00")), QStringLiteral("Error reading TForeign.Mode: Invalid property value") },
+        { Prop("Mode", Hex("00")), QStringLiteral("Error reading TForeign.Mode: Invalid property value") },
+        { Prop("Options.X", Hex("01 02 01 FF")),
+            QStringLiteral("Error reading TForeign.Options.X: Invalid property value") },
+        { Prop("Mode", Hex("0A FF FF FF FF")), QStringLiteral("Error reading TForeign.Mode: Stream read error") },
+        { Prop("Mode", Hex("12 00 00 00 40")), QStringLiteral("Error reading TForeign.Mode: Stream read error") },
+        { Prop("Mode.X", Hex("02 01")), QStringLiteral("Error reading TForeign.Mode.X: Property Mode does not exist") },
+        { Prop("Other", Hex("02 01")), QStringLiteral("Error reading TForeign.Other: Property Other does not exist") },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ForeignReadError(ForeignRecord(c.props)), c.message) << c.props.toHex(' ').toStdString();
+    // A list that never ends runs into the end of the data.
+    EXPECT_EQ(ForeignReadError(
+                  QByteArray("TPF0") + Prop("TForeign", {}) + QByteArray(1, '\0') + Prop("Mode", Hex("01 01 02 05"))),
+        QStringLiteral("Error reading TForeign.Mode: Stream read error"));
 }
 
 TEST(ExtendedTest, DoublesSurviveExactly)

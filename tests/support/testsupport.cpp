@@ -29,6 +29,14 @@ int FakeWindowServices::MessageDialog(
     return result;
 }
 
+std::optional<TQvWindowPlacement> FakeWindowServices::OpenNoteWindowPlacement(const QString &formName) const
+{
+    const auto it = openWindows.constFind(formName);
+    if (it == openWindows.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
 TestAppFolder::TestAppFolder()
 {
     if (!m_dir.isValid())

@@ -3,6 +3,7 @@
 #include "persistence/windowservices.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,8 +42,11 @@ public:
     int MessageDialog(const QString &message, quint32 buttons, int icon, const QString &caption, int defaultButton,
         QStringList *options) override;
     QSize PrimaryScreenSize() const override { return screenSize; }
+    std::optional<TQvWindowPlacement> OpenNoteWindowPlacement(const QString &formName) const override;
 
     QSize screenSize { 1280, 800 };
+    // The desktop windows that are open, by window name; none unless a test opens one.
+    QHash<QString, TQvWindowPlacement> openWindows;
 
     // Called on every notice, after it was recorded (for example to look at the file at that moment).
     std::function<void(const RecordedNotice &)> onNotice;

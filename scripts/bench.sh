@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs them: five repetitions, aggregates only (read the medians).
+# Extra arguments go to the benchmark binary, for example --benchmark_filter=Sort.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DORVELLA_BUILD_BENCH=ON -DORVELLA_BUILD_TESTS=OFF
+cmake --build "$root/build/bench" -j2 --target persistence_bench
+"$root/build/bench/bench/persistence_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"

@@ -1,0 +1,5 @@
+#include "exchange/exportwriter.h"
+
+TQvExportWriter::TQvExportWriter(QObject *owner)
+    : TQvComponent(owner)
+{ }

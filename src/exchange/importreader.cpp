@@ -1,0 +1,5 @@
+#include "exchange/importreader.h"
+
+TQvImportReader::TQvImportReader(QObject *owner)
+    : TQvComponent(owner)
+{ }

@@ -1,0 +1,3 @@
+list(APPEND ORVELLA_GUI_SOURCES
+    src/windows/exclusiveloopsoundplayer.h src/windows/exclusiveloopsoundplayer.cpp
+)

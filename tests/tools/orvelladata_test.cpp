@@ -1,0 +1,260 @@
+#include "persistence/objectstream.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "model/modelfixture.h"
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+ToolRun OrvellaData(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(ORVELLA_DATA_EXE), args);
+    p.waitForFinished(60000);
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+        QString::fromUtf8(p.readAllStandardError()).trimmed() };
+}
+
+QJsonObject Json(const ToolRun &run)
+{
+    return QJsonDocument::fromJson(run.out).object();
+}
+
+// The names of an object's members in the order the text lists them.
+QStringList MemberOrder(const QByteArray &text, const QString &firstMember)
+{
+    const qsizetype start = text.indexOf(firstMember.toUtf8());
+    const qsizetype end = text.indexOf('}', start);
+    QStringList names;
+    static const QRegularExpression name(QStringLiteral("\"(\\w+)\":"));
+    auto it = name.globalMatch(QString::fromUtf8(text.mid(start - 1, end - start + 1)));
+    while (it.hasNext())
+        names.append(it.next().captured(1));
+    return names;
+}
+
+class OrvellaDataTest : public ModelTest
+{
+protected:
+    void MakeNotes()
+    {
+        TQvCategory *c = AddCategory(QStringLiteral("Work \u00E9t\u00E9"));
+        c->SetColor(TColor(0x123456));
+        TQvNote *a = AddNote(QStringLiteral("First"), c->Key());
+        a->SetNoteText(QStringLiteral("Line 1\r\nLine 2 \u65E5"));
+        a->SetDeadline(46371.123456789);
+        a->SetAlarmWhenDeadline(true);
+        a->ApplyDeadlineSettings();
+        AddNote(QString());
+        Notes().Save();
+        Categories().Save();
+        app.Options()->Save();
+    }
+};
+
+TEST_F(OrvellaDataTest, DumpListsEveryPropertyInDeclarationOrder)
+{
+    MakeNotes();
+    const ToolRun run = OrvellaData({ QStringLiteral("dump"), folder.File(QStringLiteral("Notes.qvnl")) });
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject json = Json(run);
+    EXPECT_EQ(json.value(QStringLiteral("kind")).toString(), QStringLiteral("notes"));
+    const QJsonArray items = json.value(QStringLiteral("items")).toArray();
+    ASSERT_EQ(items.size(), 2);
+    const QJsonObject first = items[0].toObject();
+    EXPECT_EQ(first.value(QStringLiteral("NoteCaption")).toString(), QStringLiteral("First"));
+    EXPECT_EQ(first.value(QStringLiteral("Deadline")).toDouble(), 46371.123456789);
+    EXPECT_EQ(first.value(QStringLiteral("AlarmWhenDeadline")).toBool(), true);
+    EXPECT_EQ(first.value(QStringLiteral("Key")).toInteger(), Notes().NoteAt(0)->Key());
+    // An emptied caption reads back as the default, which without a language file is its key.
+    EXPECT_EQ(items[1].toObject().value(QStringLiteral("NoteCaption")).toString(), QStringLiteral("S004"));
+    EXPECT_EQ(MemberOrder(run.out, QStringLiteral("\"Key\"")),
+        (QStringList { "Key", "CategoryKey", "NoteCaption", "NoteText", "Unfold", "ShowOnDesktop", "Highlighted",
+            "Deadline", "AlarmWhenDeadline", "AlarmNum", "AlarmUnit", "HighlightWhenDeadline", "HighlightNum",
+            "HighlightUnit", "Priority", "Finished", "Size", "Pos", "AlarmDateTime", "HighlightDateTime",
+            "SnoozeTime" }));
+
+    const ToolRun categories = OrvellaData({ QStringLiteral("dump"), folder.File(QStringLiteral("Categories.qvcl")) });
+    const QJsonObject category = Json(categories).value(QStringLiteral("items")).toArray()[0].toObject();
+    EXPECT_EQ(category.value(QStringLiteral("Caption")).toString(), QStringLiteral("Work \u00E9t\u00E9"));
+    EXPECT_EQ(category.value(QStringLiteral("Color")).toInt(), 0x123456);
+
+    const ToolRun options = OrvellaData({ QStringLiteral("dump"), folder.File(QStringLiteral("Options.qvod")) });
+    const QJsonObject settings = Json(options).value(QStringLiteral("settings")).toObject();
+    EXPECT_EQ(settings.size(), 20);
+    EXPECT_EQ(settings.value(QStringLiteral("HighlightColor")).toInt(), qint32(0xFF00000D));
+    EXPECT_EQ(settings.value(QStringLiteral("StartAtWinStartup")).toBool(), true);
+}
+
+TEST_F(OrvellaDataTest, BuildingFromADumpGivesTheSameFile)
+{
+    // An emptied text would come back as its default, so every text here is set.
+    MakeNotes();
+    Notes().NoteAt(1)->SetNoteCaption(QStringLiteral("Second"));
+    Notes().Save();
+    for (const QString name :
+        { QStringLiteral("Notes.qvnl"), QStringLiteral("Categories.qvcl"), QStringLiteral("Options.qvod") }) {
+        const ToolRun dump = OrvellaData({ QStringLiteral("dump"), folder.File(name) });
+        ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+        folder.Write(QStringLiteral("dump.json"), dump.out);
+        const QString kind = Json(dump).value(QStringLiteral("kind")).toString();
+        const ToolRun build = OrvellaData({ QStringLiteral("build"), kind, folder.File(QStringLiteral("dump.json")),
+            folder.File(QStringLiteral("rebuilt.bin")) });
+        ASSERT_EQ(build.exitCode, 0) << build.err.toStdString();
+        EXPECT_EQ(folder.Read(QStringLiteral("rebuilt.bin")), folder.Read(name)) << name.toStdString();
+    }
+}
+
+TEST_F(OrvellaDataTest, FailuresExitNonZeroWithTheFormatMessageAndWriteNothing)
+{
+    MakeNotes();
+    QByteArray damaged = folder.Read(QStringLiteral("Notes.qvnl"));
+    damaged.replace("NoteText", "NoteTexX");
+    folder.Write(QStringLiteral("bad.qvnl"), damaged);
+    folder.Write(QStringLiteral("short.qvnl"), "\x01\x00");
+    folder.Write(QStringLiteral("dup.json"), R"({"kind":"notes","items":[{"Key":5},{"Key":5}]})");
+    folder.Write(QStringLiteral("typo.json"), R"({"kind":"categories","items":[{"Captoin":"x"}]})");
+    folder.Write(QStringLiteral("broken.json"), "{ not json");
+
+    const struct
+    {
+        QStringList args;
+        QString error;
+    } cases[] = {
+        { { "dump", folder.File(QStringLiteral("bad.qvnl")) },
+            QStringLiteral("Error reading TQvNote.NoteTexX: Property NoteTexX does not exist") },
+        { { "dump", folder.File(QStringLiteral("short.qvnl")) }, QStringLiteral("Stream read error") },
+        { { "dump", folder.File(QStringLiteral("missing.qvnl")) },
+            QStringLiteral("File not found: ") + folder.File(QStringLiteral("missing.qvnl")) },
+        { { "dump", folder.File(QStringLiteral("Notes.qvnl")), "--kind", "options" },
+            QStringLiteral("Invalid stream format") },
+        { { "build", "notes", folder.File(QStringLiteral("dup.json")), folder.File(QStringLiteral("out.bin")) },
+            QStringLiteral("E001") },
+        { { "build", "categories", folder.File(QStringLiteral("typo.json")), folder.File(QStringLiteral("out.bin")) },
+            QStringLiteral("TQvCategory.Captoin: Property Captoin does not exist") },
+    };
+    for (const auto &c : cases) {
+        const ToolRun run = OrvellaData(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args.join(' ').toStdString();
+        EXPECT_EQ(run.err, c.error) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("out.bin"))));
+
+    const ToolRun broken
+        = OrvellaData({ "build", "notes", folder.File(QStringLiteral("broken.json")), folder.File("o") });
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(broken.err.contains(QStringLiteral("is not a JSON object")));
+    EXPECT_EQ(OrvellaData({ "frobnicate" }).exitCode, 2);
+    EXPECT_EQ(OrvellaData({ "dump", folder.File(QStringLiteral("x.txt")) }).exitCode, 1);
+    const ToolRun help = OrvellaData({ "--help" });
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("orvella-data dump FILE"));
+}
+
+TEST_F(OrvellaDataTest, AbsentPropertiesKeepTheDefaultsAndTheSessionIsLeftAlone)
+{
+    qputenv("XDG_CONFIG_HOME", folder.File(QStringLiteral("config")).toUtf8());
+    folder.Write(QStringLiteral("one.json"), R"({"items":[{"Key":7,"Priority":3}]})");
+    folder.Write(QStringLiteral("opts.json"), R"({"kind":"options","settings":{"StartAtWinStartup":true}})");
+    ASSERT_EQ(
+        OrvellaData({ "build", "notes", folder.File(QStringLiteral("one.json")), folder.File("n.qvnl") }).exitCode, 0);
+    ASSERT_EQ(
+        OrvellaData({ "build", "options", folder.File(QStringLiteral("opts.json")), folder.File("o.qvod") }).exitCode,
+        0);
+    const ToolRun dump = OrvellaData({ "dump", folder.File(QStringLiteral("n.qvnl")) });
+    const QJsonObject note = Json(dump).value(QStringLiteral("items")).toArray()[0].toObject();
+    EXPECT_EQ(note.value(QStringLiteral("Key")).toInt(), 7);
+    EXPECT_EQ(note.value(QStringLiteral("Priority")).toInt(), 3);
+    EXPECT_EQ(note.value(QStringLiteral("NoteText")).toString(), QStringLiteral("S005"));
+    EXPECT_EQ(note.value(QStringLiteral("Deadline")).toDouble(), -1.0);
+    EXPECT_EQ(OrvellaData({ "dump", folder.File(QStringLiteral("o.qvod")) }).exitCode, 0);
+    EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("config/autostart/orvella.desktop"))));
+}
+
+}
+
+namespace {
+
+TEST_F(OrvellaDataTest, ExportImportAndLibraryRoundTrip)
+{
+    MakeNotes();
+    Notes().NoteAt(1)->SetNoteCaption(QStringLiteral("Second"));
+    Notes().Save();
+    const QString library = folder.File(QStringLiteral("all.ovl"));
+    const ToolRun exported = OrvellaData({ "export", library, "--app-path", folder.Path() });
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+
+    const ToolRun dump = OrvellaData({ "dump", library });
+    ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+    const QJsonObject json = Json(dump);
+    EXPECT_EQ(json.value(QStringLiteral("kind")).toString(), QStringLiteral("library"));
+    EXPECT_EQ(json.value(QStringLiteral("categories")).toArray().size(), 1);
+    const QJsonArray notes = json.value(QStringLiteral("notes")).toArray();
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_EQ(notes[0].toObject().value(QStringLiteral("placement")).toObject().value(QStringLiteral("FormName")),
+        QStringLiteral("FMF%1").arg(Notes().NoteAt(0)->Key()));
+    folder.Write(QStringLiteral("library.json"), dump.out);
+    ASSERT_EQ(OrvellaData({ "build", "library", folder.File(QStringLiteral("library.json")), folder.File("re.ovl") })
+                  .exitCode,
+        0);
+    EXPECT_EQ(folder.Read(QStringLiteral("re.ovl")), folder.Read(QStringLiteral("all.ovl")));
+
+    // Into the installation it came from, unchanged: everything exists already.
+    const QByteArray notesBefore = folder.Read(QStringLiteral("Notes.qvnl"));
+    const ToolRun again = OrvellaData({ "import", library, "--app-path", folder.Path() });
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.contains("Notes discovered in the package: 2\n"));
+    EXPECT_TRUE(again.out.contains("Notes already existed and not imported: 2\n"));
+    EXPECT_TRUE(again.out.contains("Categories successfully imported: 0\n"));
+    EXPECT_EQ(folder.Read(QStringLiteral("Notes.qvnl")), notesBefore);
+
+    // Into an empty installation: everything is new.
+    TestAppFolder other;
+    other.Write(QStringLiteral("Notes.qvnl"), QByteArray(4, '\0'));
+    other.Write(QStringLiteral("Categories.qvcl"), QByteArray(4, '\0'));
+    const ToolRun fresh = OrvellaData({ "import", library, "--app-path", other.Path() });
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.err.toStdString();
+    EXPECT_TRUE(fresh.out.contains("Notes successfully imported: 2\n"));
+    EXPECT_TRUE(fresh.out.contains("Categories successfully imported: 1\n"));
+    EXPECT_EQ(Json(OrvellaData({ "dump", other.File(QStringLiteral("Notes.qvnl")) }))
+                  .value(QStringLiteral("items"))
+                  .toArray()
+                  .size(),
+        2);
+
+    // One category's notes; a category without notes has nothing to export.
+    const int key = Categories().CategoryAt(0)->Key();
+    EXPECT_EQ(OrvellaData(
+                  { "export", folder.File("cat.ovl"), "--app-path", folder.Path(), "--category", QString::number(key) })
+                  .exitCode,
+        0);
+    EXPECT_EQ(Json(OrvellaData({ "dump", folder.File(QStringLiteral("cat.ovl")) }))
+                  .value(QStringLiteral("notes"))
+                  .toArray()
+                  .size(),
+        1);
+    const ToolRun none
+        = OrvellaData({ "export", folder.File("none.ovl"), "--app-path", folder.Path(), "--category", "424242" });
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("none.ovl"))));
+
+    // A damaged library merges nothing.
+    folder.Write(QStringLiteral("bad.ovl"), folder.Read(QStringLiteral("all.ovl")).left(60));
+    const ToolRun bad = OrvellaData({ "import", folder.File(QStringLiteral("bad.ovl")), "--app-path", other.Path() });
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.endsWith(QStringLiteral("Stream read error"))) << bad.err.toStdString();
+}
+
+}

@@ -1,0 +1,3 @@
+list(APPEND ORVELLA_GUI_TEST_SOURCES
+    windows/exclusiveloopsoundplayer_test.cpp
+)
