@@ -258,3 +258,113 @@ TEST_F(OrvellaDataTest, ExportImportAndLibraryRoundTrip)
 }
 
 }
+
+namespace {
+
+// The data files the build installs beside the program.
+QString InstalledFile(const QString &name)
+{
+    return QFileInfo(QStringLiteral(ORVELLA_DATA_EXE)).absolutePath() + QLatin1Char('/') + name;
+}
+
+TEST(DefaultDataTest, EveryInstalledFileDumpsAndRebuildsIdentically)
+{
+    TestAppFolder scratch;
+    for (const QString name :
+        { QStringLiteral("Notes.qvnl"), QStringLiteral("Categories.qvcl"), QStringLiteral("DefClock.qvcp") }) {
+        const ToolRun dump = OrvellaData({ "dump", InstalledFile(name), "--pixels" });
+        ASSERT_EQ(dump.exitCode, 0) << name.toStdString() << ": " << dump.err.toStdString();
+        scratch.Write(QStringLiteral("dump.json"), dump.out);
+        const QString kind = Json(dump).value(QStringLiteral("kind")).toString();
+        const ToolRun build = OrvellaData(
+            { "build", kind, scratch.File(QStringLiteral("dump.json")), scratch.File(QStringLiteral("out.bin")) });
+        ASSERT_EQ(build.exitCode, 0) << build.err.toStdString();
+        QFile installed(InstalledFile(name));
+        ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+        EXPECT_EQ(scratch.Read(QStringLiteral("out.bin")), installed.readAll()) << name.toStdString();
+    }
+}
+
+TEST(DefaultDataTest, TheClockHasItsHandsAndTheWelcomeNotesTheirCategory)
+{
+    const QJsonObject clock = Json(OrvellaData({ "dump", InstalledFile(QStringLiteral("DefClock.qvcp")) }));
+    const QJsonArray parts = clock.value(QStringLiteral("parts")).toArray();
+    QStringList periods;
+    for (const QJsonValue &part : parts) {
+        const QJsonObject p = part.toObject();
+        if (p.value(QStringLiteral("PartEffect")).toString() == QStringLiteral("speRotateTime"))
+            periods.append(p.value(QStringLiteral("PartEffectParams")).toArray()[0].toString());
+        const QJsonObject picture = p.value(QStringLiteral("ImageBitmap")).toObject();
+        EXPECT_GT(picture.value(QStringLiteral("Width")).toInt(), 0);
+    }
+    EXPECT_EQ(periods, (QStringList { "43200000", "3600000", "60000" }));
+    const QJsonObject info = clock.value(QStringLiteral("info")).toObject();
+    EXPECT_EQ(info.value(QStringLiteral("ClockAxisPoint")).toInt(), 70035);
+    EXPECT_GT(info.value(QStringLiteral("RefreshFrequency")).toInt(), 0);
+    EXPECT_LE(info.value(QStringLiteral("RefreshFrequency")).toInt(), 1000);
+
+    const QJsonArray notes
+        = Json(OrvellaData({ "dump", InstalledFile(QStringLiteral("Notes.qvnl")) })).value("items").toArray();
+    const QJsonArray categories
+        = Json(OrvellaData({ "dump", InstalledFile(QStringLiteral("Categories.qvcl")) })).value("items").toArray();
+    ASSERT_FALSE(notes.isEmpty());
+    ASSERT_FALSE(categories.isEmpty());
+    QList<int> keys;
+    for (const QJsonValue &c : categories)
+        keys.append(c.toObject().value(QStringLiteral("Key")).toInt());
+    for (const QJsonValue &n : notes) {
+        const int category = n.toObject().value(QStringLiteral("CategoryKey")).toInt();
+        EXPECT_TRUE(category == 0 || keys.contains(category)) << category;
+    }
+}
+
+}
+
+#include <QImage>
+
+namespace {
+
+TEST(ClockBuildTest, PicturesComeFromFilesWithTheMaskAsAlpha)
+{
+    TestAppFolder folder;
+    QImage picture(2, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    picture.setPixel(1, 0, qRgba(0, 0, 255, 255));
+    QImage mask(2, 1, QImage::Format_RGB32);
+    mask.setPixel(0, 0, qRgb(128, 128, 128));
+    mask.setPixel(1, 0, qRgb(0, 0, 0));
+    ASSERT_TRUE(picture.save(folder.File(QStringLiteral("hand.png"))));
+    ASSERT_TRUE(mask.save(folder.File(QStringLiteral("hand-mask.png"))));
+    folder.Write(QStringLiteral("theme.json"), R"({"kind":"clock","info":{"RefreshFrequency":1000},"parts":[
+        {"Key":1,"ImageBitmap":{"File":"hand.png","Mask":"hand-mask.png"},"PartEffect":"speStatic"},
+        {"Key":2,"ImageBitmap":{"File":"hand.png"},"PartEffectParams":["3600000"]}]})");
+    const ToolRun build = OrvellaData(
+        { "build", "clock", folder.File(QStringLiteral("theme.json")), folder.File(QStringLiteral("t.qvcp")) });
+    ASSERT_EQ(build.exitCode, 0) << build.err.toStdString();
+
+    const QJsonObject dump = Json(OrvellaData({ "dump", folder.File(QStringLiteral("t.qvcp")), "--pixels" }));
+    const QJsonArray parts = dump.value(QStringLiteral("parts")).toArray();
+    ASSERT_EQ(parts.size(), 2);
+    auto pixels = [&](int part) {
+        return QByteArray::fromBase64(parts[part]
+                                          .toObject()
+                                          .value(QStringLiteral("ImageBitmap"))
+                                          .toObject()
+                                          .value(QStringLiteral("PixelsBase64"))
+                                          .toString()
+                                          .toLatin1());
+    };
+    // Little-endian ARGB: blue, green, red, alpha.
+    EXPECT_EQ(pixels(0).toHex(' '), QByteArray("00 00 ff 80 ff 00 00 00"));
+    EXPECT_EQ(pixels(1).toHex(' '), QByteArray("00 00 ff ff ff 00 00 ff"));
+    EXPECT_EQ(parts[1].toObject().value(QStringLiteral("PartEffect")).toString(), QStringLiteral("speRotateTime"));
+
+    folder.Write(QStringLiteral("bad.json"), R"({"info":{},"parts":[{"ImageBitmap":{"File":"nope.png"}}]})");
+    const ToolRun bad = OrvellaData(
+        { "build", "clock", folder.File(QStringLiteral("bad.json")), folder.File(QStringLiteral("b.qvcp")) });
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.startsWith(QStringLiteral("Cannot read the picture"))) << bad.err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("b.qvcp"))));
+}
+
+}

@@ -1,5 +1,9 @@
 #include "datatool.h"
 
+#include "clock/theme/bitmap32.h"
+#include "clock/theme/cclock.h"
+#include "clock/theme/cclockinfo.h"
+#include "clock/theme/cclockpart.h"
 #include "exchange/exporter.h"
 #include "exchange/formstatus.h"
 #include "exchange/importbinreader.h"
@@ -17,7 +21,10 @@
 #include "persistence/filestore.h"
 #include "persistence/objectstream.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QtEndian>
 
@@ -60,6 +67,9 @@ DataTool::DataTool(const QString &appPath)
         path = m_scratch->path();
     }
     m_app = std::make_unique<TQvAppObj>(path);
+    m_json.AddCodec(TQvBitmap32().ClassName(),
+        { [this](const TQvPersistent &o) { return PictureToJson(static_cast<const TQvBitmap32 &>(o)); },
+            [this](TQvPersistent &o, const QJsonValue &v) { PictureFromJson(static_cast<TQvBitmap32 &>(o), v); } });
 }
 
 DataTool::~DataTool() = default;
@@ -100,7 +110,7 @@ JsonText DataTool::DumpList(const QString &kind, TQvStorableList &list)
 
 JsonText DataTool::Dump(const QString &kind, const QString &path, bool pixels)
 {
-    Q_UNUSED(pixels);
+    m_pixels = pixels;
     if (!QFileInfo::exists(path))
         Fail(QStringLiteral("File not found: ") + path);
     if (kind == QLatin1String("notes")) {
@@ -123,6 +133,8 @@ JsonText DataTool::Dump(const QString &kind, const QString &path, bool pixels)
     }
     if (kind == QLatin1String("library"))
         return DumpLibrary(path);
+    if (kind == QLatin1String("clock"))
+        return DumpClock(path);
     Fail(QStringLiteral("Unknown kind: ") + kind);
 }
 
@@ -176,6 +188,111 @@ void DataTool::BuildLibrary(const QJsonObject &json, const QString &output)
         WriteObject(bytes, *note);
     }
     QvFileStore::WriteFile(output, bytes);
+}
+
+JsonText DataTool::DumpClock(const QString &path)
+{
+    TQvCClock clock(m_app.get());
+    clock.LoadFromFile(path);
+    JsonText parts = JsonText::Array();
+    for (const TQvStorableListItem *part : clock.Items())
+        parts.Append(m_json.ToJson(*part));
+    JsonText out = JsonText::Object();
+    out.Add(QStringLiteral("kind"), JsonText::Value(QStringLiteral("clock")));
+    out.Add(QStringLiteral("info"), m_json.ToJson(*clock.ClockInfo()));
+    out.Add(QStringLiteral("parts"), std::move(parts));
+    return out;
+}
+
+void DataTool::BuildClock(const QJsonObject &json, const QString &output)
+{
+    TQvCClock clock(m_app.get());
+    clock.SetAutoSave(false);
+    m_json.FromJson(*clock.ClockInfo(), ObjectOf(json.value(QStringLiteral("info")), QStringLiteral("info")));
+    for (const QJsonValue &value : ArrayMember(json, QStringLiteral("parts"))) {
+        std::unique_ptr<TQvCClockPart> part(clock.NewPart());
+        m_json.FromJson(*part, ObjectOf(value, QStringLiteral("part")));
+        if (!clock.AddItem(part.get()))
+            clock.Add(part.get());
+        part.release();
+    }
+    clock.SaveToFile(output);
+}
+
+namespace {
+
+// The pixels as they are stored: 32-bit ARGB values, little-endian, row by row.
+QByteArray PixelBytes(const TQvBitmap32 &picture)
+{
+    QByteArray bytes(picture.Pixels().size() * 4, Qt::Uninitialized);
+    qToLittleEndian<quint32>(picture.Pixels().constData(), picture.Pixels().size(), bytes.data());
+    return bytes;
+}
+
+QImage LoadImage(const QString &folder, const QJsonValue &name)
+{
+    if (!name.isString())
+        Fail(QStringLiteral("A picture file name must be a string"));
+    const QString path = QDir(folder).filePath(name.toString());
+    QImage image(path);
+    if (image.isNull())
+        Fail(QStringLiteral("Cannot read the picture %1").arg(path));
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+}
+
+JsonText DataTool::PictureToJson(const TQvBitmap32 &picture) const
+{
+    const QByteArray bytes = PixelBytes(picture);
+    JsonText json = JsonText::Object();
+    json.Add(QStringLiteral("Width"), JsonText::Raw(QString::number(picture.Width())));
+    json.Add(QStringLiteral("Height"), JsonText::Raw(QString::number(picture.Height())));
+    json.Add(QStringLiteral("PixelsSha256"),
+        JsonText::Value(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())));
+    if (m_pixels)
+        json.Add(QStringLiteral("PixelsBase64"), JsonText::Value(QString::fromLatin1(bytes.toBase64())));
+    return json;
+}
+
+void DataTool::PictureFromJson(TQvBitmap32 &picture, const QJsonValue &value) const
+{
+    const QJsonObject json = ObjectOf(value, QStringLiteral("picture"));
+    if (json.contains(QStringLiteral("File"))) {
+        const QImage image = LoadImage(m_jsonFolder, json.value(QStringLiteral("File")));
+        std::optional<QImage> mask;
+        if (json.contains(QStringLiteral("Mask"))) {
+            mask = LoadImage(m_jsonFolder, json.value(QStringLiteral("Mask")));
+            if (mask->size() != image.size())
+                Fail(QStringLiteral("A picture and its mask must have the same size"));
+        }
+        picture.SetSize(image.width(), image.height());
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                QRgb argb = image.pixel(x, y);
+                // The mask's grey intensity is the alpha channel.
+                if (mask)
+                    argb = qRgba(qRed(argb), qGreen(argb), qBlue(argb), qGray(mask->pixel(x, y)));
+                picture.SetPixel(x, y, argb);
+            }
+        }
+        return;
+    }
+    const int width = json.value(QStringLiteral("Width")).toInt(-1);
+    const int height = json.value(QStringLiteral("Height")).toInt(-1);
+    if (width < 0 || height < 0 || width > 1999 || height > 1999)
+        Fail(QStringLiteral("A picture needs a Width and a Height from 0 to 1999"));
+    const auto decoded
+        = QByteArray::fromBase64Encoding(json.value(QStringLiteral("PixelsBase64")).toString().toLatin1());
+    if (!decoded || decoded.decoded.size() != qsizetype(width) * height * 4) {
+        Fail(QStringLiteral("A picture needs PixelsBase64 with Width x Height pixels (dump with --pixels) or a File"));
+    }
+    picture.SetSize(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            picture.SetPixel(
+                x, y, qFromLittleEndian<quint32>(decoded.decoded.constData() + 4 * (qsizetype(y) * width + x)));
+    }
 }
 
 void DataTool::LoadInstallation()
@@ -248,7 +365,7 @@ void DataTool::BuildList(TQvStorableList &list, const QJsonObject &json, const Q
 
 void DataTool::Build(const QString &kind, const QJsonObject &json, const QString &jsonFolder, const QString &output)
 {
-    Q_UNUSED(jsonFolder);
+    m_jsonFolder = jsonFolder;
     const QString declared = json.value(QStringLiteral("kind")).toString();
     if (!declared.isEmpty() && declared != kind)
         Fail(QStringLiteral("The JSON holds %1, not %2").arg(declared, kind));
@@ -271,6 +388,10 @@ void DataTool::Build(const QString &kind, const QJsonObject &json, const QString
     }
     if (kind == QLatin1String("library")) {
         BuildLibrary(json, output);
+        return;
+    }
+    if (kind == QLatin1String("clock")) {
+        BuildClock(json, output);
         return;
     }
     Fail(QStringLiteral("Unknown kind: ") + kind);

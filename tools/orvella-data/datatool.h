@@ -36,6 +36,10 @@ private:
     JsonText DumpList(const QString &kind, class TQvStorableList &list);
     void BuildList(class TQvStorableList &list, const QJsonObject &json, const QString &output);
     JsonText DumpLibrary(const QString &path);
+    JsonText DumpClock(const QString &path);
+    void BuildClock(const QJsonObject &json, const QString &output);
+    JsonText PictureToJson(const class TQvBitmap32 &picture) const;
+    void PictureFromJson(class TQvBitmap32 &picture, const QJsonValue &json) const;
     void BuildLibrary(const QJsonObject &json, const QString &output);
     // Loads options (or their defaults), notes and categories of the installation.
     void LoadInstallation();
@@ -43,4 +47,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_scratch;
     std::unique_ptr<TQvAppObj> m_app;
     PropertyJson m_json;
+    // Settings of the running command for the picture form.
+    bool m_pixels = false;
+    QString m_jsonFolder;
 };
