@@ -156,16 +156,6 @@ QList<const TQvFormStatus *> Placements(Installation &reader, const QByteArray &
     return placements;
 }
 
-QString ErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EQvError &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 }
 
 // ---- export --------------------------------------------------------------------------------

@@ -73,16 +73,6 @@ protected:
         return captions;
     }
 
-    QString ErrorOf(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const EQvError &e) {
-            return e.Message();
-        }
-        return QStringLiteral("<no error>");
-    }
-
     TestAppFolder folder;
     TQvAppObj app { folder.Path() };
     FakeWindowServices windows;

@@ -4,19 +4,11 @@
 #include <QBuffer>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+
+#include "support/testsupport.h"
 #include <zlib.h>
 
 namespace {
-
-QString ErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EQvError &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 QByteArray Sample(qsizetype size)
 {

@@ -41,16 +41,6 @@ protected:
         return copy;
     }
 
-    QString ErrorOf(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const EQvError &e) {
-            return e.Message();
-        }
-        return QStringLiteral("<no error>");
-    }
-
     QList<RecordedNotice> N(std::initializer_list<std::pair<qint64, qint64>> keyCodes)
     {
         QList<RecordedNotice> result;

@@ -1,5 +1,7 @@
 #include "support/testsupport.h"
 
+#include "persistence/error.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +75,16 @@ void TestAppFolder::Write(const QString &name, const QByteArray &bytes) const
 QByteArray Hex(const char *hex)
 {
     return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
+QString ErrorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const EQvError &e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no error>");
 }
 
 namespace {

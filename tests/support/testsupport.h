@@ -73,3 +73,6 @@ private:
 };
 
 QByteArray Hex(const char *hex);
+
+// The message of the EQvError that f raises, or "<no error>".
+QString ErrorOf(const std::function<void()> &f);
