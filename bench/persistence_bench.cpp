@@ -227,9 +227,30 @@ void BM_ItemByKey(benchmark::State &state)
         if (++next == keys.size())
             next = 0;
     }
-    state.SetComplexityN(count);
 }
-BENCHMARK(BM_ItemByKey)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::o1);
+BENCHMARK(BM_ItemByKey)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// For contrast, the index of a key: a linear search of the list (used by Delete, Reposition and
+// FindPosition), same lists and keys as above.
+void BM_IndexOfKey(benchmark::State &state)
+{
+    const auto count = int(state.range(0));
+    TQvTestList list;
+    list.SetAutoSave(false);
+    Populate(list, count);
+    std::vector<int> keys;
+    keys.reserve(std::size_t(count));
+    for (const TQvStorableListItem *item : list.Items())
+        keys.push_back(item->Key());
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(5));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(list.IndexOfKey(keys[next]));
+        if (++next == keys.size())
+            next = 0;
+    }
+}
+BENCHMARK(BM_IndexOfKey)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Memory of ListSize loaded items: resident set and heap in use, before and after loading.
 // Freed heap is given back first so the figures are not hidden by memory reused from earlier runs.

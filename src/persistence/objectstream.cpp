@@ -52,6 +52,18 @@ void PutShortString(QByteArray &b, QByteArrayView s)
 
 void PutName(QByteArray &b, const QString &name)
 {
+    // Names are nearly always plain ASCII: copy them without a conversion.
+    const qsizetype n = std::min<qsizetype>(name.size(), 255);
+    const QChar *c = name.constData();
+    if (std::all_of(c, c + n, [](QChar ch) { return ch.unicode() < 0x80; })) {
+        const qsizetype at = b.size();
+        b.resize(at + 1 + n);
+        char *out = b.data() + at;
+        *out++ = char(n);
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = char(c[i].unicode());
+        return;
+    }
     PutShortString(b, QvAnsi::FromUnicode(name));
 }
 

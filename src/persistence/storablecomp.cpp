@@ -11,13 +11,29 @@ TQvStorableComp::TQvStorableComp(QObject *owner)
     : TQvComponent(owner)
 { }
 
-void TQvStorableComp::LoadFromFile(const QString &fileName)
+void TQvStorableComp::LoadFromBytes(const QByteArray &bytes)
 {
-    QByteArray bytes = QvFileStore::ReadFile(fileName);
-    QBuffer buffer(&bytes);
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     LoadFromStream(buffer);
+}
+
+void TQvStorableComp::LoadFromFile(const QString &fileName)
+{
+    LoadFromBytes(QvFileStore::ReadFile(fileName));
     m_fileName = fileName;
+}
+
+QByteArray TQvStorableComp::SaveToBytes() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // Saving does not change the component; the stream form just is not declared const.
+    const_cast<TQvStorableComp *>(this)->SaveToStream(buffer);
+    buffer.close();
+    return bytes;
 }
 
 void TQvStorableComp::Load()
@@ -30,12 +46,7 @@ void TQvStorableComp::Load()
 
 void TQvStorableComp::SaveToFile(const QString &fileName)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    SaveToStream(buffer);
-    buffer.close();
-    QvFileStore::WriteFile(fileName, bytes);
+    QvFileStore::WriteFile(fileName, SaveToBytes());
 }
 
 void TQvStorableComp::Save()

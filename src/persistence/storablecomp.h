@@ -21,10 +21,13 @@ public:
     // The full path of the component's file: the loaded path, else its default path.
     virtual QString GetFileName() const = 0;
     virtual void LoadFromStream(QIODevice &stream) = 0;
+    // The whole content in memory; by default through a stream.
+    virtual void LoadFromBytes(const QByteArray &bytes);
     virtual void LoadFromFile(const QString &fileName);
     // Fails with "File not found: " and the path when the file is missing.
     virtual void Load();
     virtual void SaveToStream(QIODevice &stream) = 0;
+    virtual QByteArray SaveToBytes() const;
     // Replaces the file atomically; a failed save leaves the old file as it was.
     virtual void SaveToFile(const QString &fileName);
     virtual void Save();

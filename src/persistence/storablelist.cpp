@@ -113,7 +113,9 @@ void TQvStorableList::SaveToStream(QIODevice &stream)
 QByteArray TQvStorableList::SaveToBytes() const
 {
     QByteArray bytes;
+    bytes.reserve(m_saveSizeHint + m_saveSizeHint / 8);
     WriteItems(bytes);
+    m_saveSizeHint = bytes.size();
     return GetCompressed() ? CompressBytes(bytes) : bytes;
 }
 
@@ -124,6 +126,9 @@ void TQvStorableList::ReadItems(TQvByteReader &reader)
     // Checked before anything is created: every record takes at least a few bytes.
     if (count > reader.Remaining() / MinRecordSize)
         ThrowStreamReadError();
+    if (count > MaxItems)
+        throw EQvError(
+            QStringLiteral("The file holds %1 items, more than the %2 a list can take").arg(count).arg(MaxItems));
 
     std::vector<std::unique_ptr<TQvStorableListItem>> read;
     read.reserve(std::max(count, 0));

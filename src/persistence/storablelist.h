@@ -74,8 +74,12 @@ public:
 
     void LoadFromStream(QIODevice &stream) override;
     void SaveToStream(QIODevice &stream) override;
-    void LoadFromBytes(const QByteArray &bytes);
-    QByteArray SaveToBytes() const;
+    void LoadFromBytes(const QByteArray &bytes) override;
+    QByteArray SaveToBytes() const override;
+
+    // More items than this in one file are refused: a tiny hostile file could otherwise make
+    // millions of them.
+    static constexpr qint32 MaxItems = 200000;
 
     // Silent operations: no notice, no save.
     virtual bool AddItem(TQvStorableListItem *item);
@@ -133,4 +137,6 @@ private:
     QHash<int, TQvStorableListItem *> m_byKey;
     bool m_loadingItems = false;
     bool m_autoSave = true;
+    // Every save writes the whole list; the last size is a good guess for the next one.
+    mutable qsizetype m_saveSizeHint = 0;
 };

@@ -70,6 +70,9 @@ TEST(CompressionTest, DamagedDataFailsWithZlibTexts)
     QByteArray badChecksum = packed;
     badChecksum[badChecksum.size() - 1] = char(badChecksum[badChecksum.size() - 1] ^ 1);
     EXPECT_EQ(ErrorOf([&] { DecompressBytes(badChecksum); }), QStringLiteral("data error"));
+    // A stream that asks for a preset dictionary never ends; it is damaged data to us.
+    EXPECT_EQ(
+        ErrorOf([&] { DecompressBytes(QByteArray::fromHex("782000000001010000ffff")); }), QStringLiteral("data error"));
 }
 
 TEST(CompressionTest, OutputIsBounded)

@@ -282,7 +282,14 @@ TEST_F(StorableListTest, LoadingFailuresCarryTheFormatMessages)
     EXPECT_EQ(ErrorOf([&] { list->LoadFromBytes(QByteArray::fromHex("ffffff7f") + QByteArray(40, '\0')); }),
         QStringLiteral("Stream read error"));
 
+    // Minimal records compress to almost nothing; their number is bounded all the same.
+    QByteArray many = QByteArray::fromHex("410d0300");
+    for (int i = 0; i < TQvStorableList::MaxItems + 1; ++i)
+        many += QByteArray("TPF0\x00\x00\x00\x00", 8);
     list->compressed = true;
+    EXPECT_EQ(ErrorOf([&] { list->LoadFromBytes(CompressBytes(many)); }),
+        QStringLiteral("The file holds 200001 items, more than the 200000 a list can take"));
+    EXPECT_EQ(list->Count(), 0);
     EXPECT_EQ(ErrorOf([&] { list->LoadFromBytes("not zlib"); }), QStringLiteral("data error"));
     EXPECT_FALSE(list->LoadingItems());
 }
