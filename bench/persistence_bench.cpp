@@ -14,32 +14,13 @@
 #include <random>
 #include <vector>
 
+#include "benchsupport.h"
 #include "support/testlist.h"
 #include "support/testsupport.h"
 
 namespace {
 
 constexpr int ListSize = 10000;
-
-const QStringList Words = { QStringLiteral("call"), QStringLiteral("the"), QStringLiteral("dentist"),
-    QStringLiteral("about"), QStringLiteral("Tuesday"), QStringLiteral("meeting"), QStringLiteral("buy"),
-    QStringLiteral("milk"), QStringLiteral("and"), QStringLiteral("bread"), QStringLiteral("review"),
-    QStringLiteral("budget"), QStringLiteral("for"), QStringLiteral("project"), QStringLiteral("send"),
-    QStringLiteral("invoice"), QStringLiteral("to"), QStringLiteral("customer"), QStringLiteral("café"),
-    QStringLiteral("renew"), QStringLiteral("passport"), QStringLiteral("before"), QStringLiteral("holiday") };
-
-// About 40 characters of words; now and then a word with an accent, as in real notes.
-QString Sentence(std::mt19937 &rng)
-{
-    std::uniform_int_distribution<qsizetype> pick(0, Words.size() - 1);
-    QString s;
-    while (s.size() < 40) {
-        if (!s.isEmpty())
-            s += QLatin1Char(' ');
-        s += Words[pick(rng)];
-    }
-    return s;
-}
 
 // Every field set to something other than its default, the three date-times included.
 void FillItem(TQvTestItem &item, int number, std::mt19937 &rng)
@@ -73,19 +54,6 @@ void Populate(TQvTestList &list, int count, unsigned seed = 1)
         FillItem(*item, i, rng);
         list.AddItem(item);
     }
-}
-
-qint64 StatusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
 }
 
 // A program folder holding a saved list of ListSize items, plain and compressed.

@@ -241,6 +241,10 @@ void WriteSeeds(const QString &folder)
     WriteSeed(folder, "header", HeaderRecords, Written(*example->ClockInfo()));
     WriteSeed(folder, "part-full", PartRecords, Written(*example->PartAt(2)));
     WriteSeed(folder, "part-foreign-settings", PartRecords, PartWithForeignSettings());
+    // Sides of 0 and no pixels: the empty picture, which a writer never produces.
+    const QByteArray emptyPicture = QByteArrayLiteral("TPF0") + ShortString("TQvCClockPart") + ShortString("")
+        + Prop("ImageBitmap.Data", QByteArrayLiteral("\x0A") + Int32(8) + Int32(0) + Int32(3)) + QByteArray(2, '\0');
+    WriteSeed(folder, "part-empty-picture", PartRecords, emptyPicture);
 
     const auto empty = NewTheme();
     WriteSeed(folder, "theme-empty", ThemeFile, empty->SaveToBytes());

@@ -19,10 +19,8 @@ int SortByte(char16_t c)
 {
     if (c >= 'a' && c <= 'z')
         return c - ('a' - 'A');
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    const QByteArray b = QvAnsi::FromUnicode(QString(QChar(c)));
-    return b[0] != '?' ? quint8(b[0]) : 0x100 + c;
+    const int b = QvAnsi::ByteOf(c);
+    return b >= 0 ? b : 0x100 + c;
 }
 
 const QString BoolTrue = QStringLiteral("-1");

@@ -12,6 +12,10 @@ constexpr std::array<char16_t, 32> High = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98..9F
 };
 
+}
+
+namespace QvAnsi {
+
 int ByteOf(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
@@ -22,10 +26,6 @@ int ByteOf(char16_t c)
     }
     return -1;
 }
-
-}
-
-namespace QvAnsi {
 
 QString ToUnicode(QByteArrayView bytes)
 {

@@ -14,6 +14,9 @@ QString ToUnicode(QByteArrayView bytes);
 // Encodes to Windows-1252; characters the code page lacks become '?'.
 QByteArray FromUnicode(const QString &text);
 
+// The Windows-1252 byte of one character, -1 when the code page lacks it.
+int ByteOf(char16_t c);
+
 // True when every character of text has a Windows-1252 byte.
 bool IsRepresentable(const QString &text);
 

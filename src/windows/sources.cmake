@@ -1,3 +1,9 @@
 list(APPEND ORVELLA_GUI_SOURCES
     src/windows/exclusiveloopsoundplayer.h src/windows/exclusiveloopsoundplayer.cpp
+    src/windows/captionart.h src/windows/captionart.cpp
+    src/windows/controltag.h src/windows/controltag.cpp
+    src/windows/form.h src/windows/form.cpp
+    src/windows/formmanager.h src/windows/formmanager.cpp
+    src/windows/formtexts.h src/windows/formtexts.cpp
+    src/windows/glyphlabel.h src/windows/glyphlabel.cpp
 )

@@ -1,3 +1,7 @@
 list(APPEND ORVELLA_GUI_TEST_SOURCES
     windows/exclusiveloopsoundplayer_test.cpp
+    windows/formfixture.h
+    windows/form_test.cpp
+    windows/formmanager_test.cpp
+    windows/formtexts_test.cpp
 )

@@ -100,5 +100,7 @@ void TQvBitmap32::SetData(const QByteArray &data)
         || pixelBytes != data.size() - HeaderSize)
         throw EQvError(QStringLiteral("Invalid property value"));
     SetSize(width, height);
-    qFromLittleEndian<quint32>(data.constData() + HeaderSize, m_pixels.size(), m_pixels.data());
+    // An empty list has no storage, and copying even nothing from a null pointer is undefined.
+    if (!m_pixels.isEmpty())
+        qFromLittleEndian<quint32>(data.constData() + HeaderSize, m_pixels.size(), m_pixels.data());
 }

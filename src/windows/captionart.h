@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QPixmap>
+#include <QSize>
+
+// The pictures of the painted caption bar, drawn in code so that they scale cleanly.
+namespace QvCaptionArt {
+// The caption bar background for a bar of that size.
+QPixmap TitlePicture(const QSize &size);
+// The program's icon: a note sheet with a folded corner, side x side pixels.
+QPixmap IconPicture(int side);
+}

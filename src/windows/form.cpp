@@ -1,0 +1,1304 @@
+#include "windows/form.h"
+
+#include "i18n/filenames.h"
+#include "i18n/translator.h"
+#include "model/appobj.h"
+#include "model/options.h"
+#include "model/settings.h"
+#include "model/utilities.h"
+#include "persistence/error.h"
+#include "persistence/windowservices.h"
+#include "platform/inifile.h"
+#include "windows/captionart.h"
+#include "windows/controltag.h"
+#include "windows/formmanager.h"
+#include "windows/formtexts.h"
+#include "windows/glyphlabel.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <cstdlib>
+
+namespace {
+
+constexpr int DesignClientWidth = 367;
+constexpr int DesignClientHeight = 302;
+constexpr int DesignMaxWidth = 640;
+constexpr int DesignMaxHeight = 480;
+constexpr int FormFontPixels = 11;
+constexpr int CaptionBarHeight = 50;
+constexpr int IconSide = 32;
+constexpr QPoint IconPos(18, 14);
+constexpr QPoint CaptionPos(60, 10);
+constexpr QPoint SubTitlePos(60, 32);
+constexpr int CaptionPixels = 19;
+constexpr int SubTitlePixels = 13;
+constexpr int AppNamePixels = 27;
+constexpr int CaptionButtonSize = 16;
+constexpr int CaptionButtonTop = 3;
+constexpr int AnchorStripWidth = 2;
+
+constexpr int AfterShowDelay = 100;
+constexpr int ResizeDelay = 200;
+constexpr int FirstAutoHideInterval = 200;
+constexpr int DefaultSnapSensitivity = 500;
+// Slides move 30 pixels a step and leave a 3-pixel strip on screen. A step every 10 ms keeps a
+// slide quick (a 300-pixel window takes about 0.1 s) while the window is repainted between steps.
+constexpr int SlideStep = 30;
+constexpr int VisibleStrip = 3;
+constexpr int SlideStepInterval = 10;
+// Sizeable windows have no system frame; the outer pixels of the window act as one.
+constexpr int ResizeGrip = 4;
+
+const QColor SkyBlue(166, 202, 240);
+const QColor Blue(0, 0, 255);
+const QColor Maroon(128, 0, 0);
+const QColor Gray(128, 128, 128);
+
+QFont PixelFont(const QFont &base, int pixels)
+{
+    QFont font(base);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+void SetTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+// An integer the way the profile functions read one: the value's leading decimal number with an
+// optional sign (0 when it starts with anything else); the default when the key is missing or empty.
+int ReadProfileInt(const IniFile &store, const QString &section, const QString &key, int defaultValue)
+{
+    const QString value = store.ReadString(section, key, QString());
+    if (value.isEmpty())
+        return defaultValue;
+    qsizetype i = 0;
+    const bool negative = value[0] == u'-';
+    if (negative || value[0] == u'+')
+        ++i;
+    quint32 number = 0;
+    for (; i < value.size() && value[i] >= u'0' && value[i] <= u'9'; ++i)
+        number = number * 10 + quint32(value[i].unicode() - u'0');
+    return int(negative ? 0u - number : number);
+}
+
+void AppendFinal(TQvSlide &slide, int position)
+{
+    if (slide.positions.isEmpty() || slide.positions.last() != position)
+        slide.positions.append(position);
+}
+
+void Offset(TQvSlide &slide, int origin)
+{
+    for (int &position : slide.positions)
+        position += origin;
+}
+
+Qt::CursorShape ResizeCursor(Qt::Edges edges)
+{
+    const bool left = edges & Qt::LeftEdge;
+    const bool right = edges & Qt::RightEdge;
+    const bool top = edges & Qt::TopEdge;
+    const bool bottom = edges & Qt::BottomEdge;
+    if ((left && top) || (right && bottom))
+        return Qt::SizeFDiagCursor;
+    if ((right && top) || (left && bottom))
+        return Qt::SizeBDiagCursor;
+    return (left || right) ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+}
+
+}
+
+TQvForm::TQvForm(TQvAppObj *appObj)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setFont(PixelFont(font(), FormFontPixels));
+    resize(DesignClientWidth, DesignClientHeight);
+    setMaximumSize(DesignMaxWidth, DesignMaxHeight);
+    BuildDesign();
+
+    const auto timer = [this](const char *name, int interval, void (TQvForm::*tick)()) {
+        auto *t = new QTimer(this);
+        t->setObjectName(QLatin1StringView(name));
+        t->setInterval(interval);
+        connect(t, &QTimer::timeout, this, tick);
+        return t;
+    };
+    m_timerAfterShow = timer("TimerAfterShow", AfterShowDelay, &TQvForm::AfterShowTick);
+    m_timerResize = timer("TimerResize", ResizeDelay, &TQvForm::ResizeTick);
+    m_timerAutoHide = timer("TimerAutoHide", FirstAutoHideInterval, &TQvForm::AutoHideTick);
+    m_timerSlide = timer("TimerSlide", SlideStepInterval, &TQvForm::SlideTick);
+    m_timerAutoHide->start();
+
+    if (appObj) {
+        m_appObj = appObj;
+        if (TQvFormManager *manager = TQvFormManager::Of(appObj))
+            manager->RegisterForm(this);
+    }
+}
+
+TQvForm::~TQvForm()
+{
+    FormDestroy();
+}
+
+void TQvForm::FormDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    try {
+        SaveState();
+    } catch (const std::exception &e) {
+        // A placement that cannot be written must not keep the window from closing.
+        qWarning("%s", e.what());
+    }
+    for (QTimer *t : findChildren<QTimer *>())
+        t->stop();
+    if (m_modalLoop)
+        m_modalLoop->quit();
+    if (TQvAppObj *app = AppObj()) {
+        if (TQvFormManager *manager = TQvFormManager::Of(app))
+            manager->UnregisterForm(this);
+    }
+}
+
+void TQvFormDeleter::operator()(TQvForm *form) const
+{
+    if (!form)
+        return;
+    form->FormDestroy();
+    delete form;
+}
+
+void TQvForm::BuildDesign()
+{
+    const auto panel = [](QWidget *parent, const char *name) {
+        auto *frame = new QFrame(parent);
+        frame->setObjectName(QLatin1StringView(name));
+        return frame;
+    };
+    const auto label = [](QWidget *parent, const char *name, const QString &text = {}) {
+        auto *l = new QLabel(text, parent);
+        l->setObjectName(QLatin1StringView(name));
+        return l;
+    };
+
+    m_panelResizeBorder = panel(this, "PanelResizeBorder");
+    m_panelResizeBorder->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_panelBackground = panel(this, "PanelBackground");
+    auto *column = new QVBoxLayout(m_panelBackground);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_panelTop = new QWidget(m_panelBackground);
+    m_panelTop->setObjectName(QStringLiteral("PanelTop"));
+    m_panelTop->setFixedHeight(CaptionBarHeight);
+    column->addWidget(m_panelTop);
+
+    m_imageTitle = label(m_panelTop, "ImageTitle");
+    m_imageTitle->setScaledContents(true);
+    m_imageIcon = label(m_panelTop, "ImageIcon");
+    m_imageIcon->setGeometry(QRect(IconPos, QSize(IconSide, IconSide)));
+    m_imageIcon->setScaledContents(true);
+    m_imageIcon->setPixmap(QvCaptionArt::IconPicture(IconSide));
+    m_labelAppName = label(m_panelTop, "LabelAppName", QStringLiteral("Orvella "));
+    m_labelAppName->setFont(PixelFont(font(), AppNamePixels));
+    m_labelAppName->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    SetTextColor(m_labelAppName, SkyBlue);
+    m_labelCapShadow = label(m_panelTop, "LabelCapShadow");
+    QvControlTag::Set(m_labelCapShadow, -1);
+    m_labelCaption = label(m_panelTop, "LabelCaption");
+    m_labelCaption->setFont(PixelFont(font(), CaptionPixels));
+    m_labelCaption->move(CaptionPos);
+    SetTextColor(m_labelCaption, Qt::black);
+    m_labelSubTitle = label(m_panelTop, "LabelSubTitle");
+    m_labelSubTitle->setFont(PixelFont(font(), SubTitlePixels));
+    m_labelSubTitle->move(SubTitlePos);
+    SetTextColor(m_labelSubTitle, Gray);
+    SyncCaptionShadow();
+
+    const auto button = [this](const char *name, const char *glyph) {
+        auto *b = new TQvGlyphLabel(QLatin1StringView(glyph), m_panelTop);
+        b->setObjectName(QLatin1StringView(name));
+        b->resize(CaptionButtonSize, CaptionButtonSize);
+        b->setFont(PixelFont(font(), SubTitlePixels));
+        SetTextColor(b, SkyBlue);
+        QvControlTag::Set(b, -1);
+        b->installEventFilter(this);
+        return b;
+    };
+    m_labelMinimize = button("LabelMinimize", "0");
+    m_labelMaximize = button("LabelMaximize", "1");
+    m_labelClose = button("LabelClose", "r");
+
+    // Keeps the caption buttons' colours: its own colour is the hover colour, its text colour the normal one.
+    m_labelCapBtnClrSaver = label(m_panelTop, "LabelCapBtnClrSaver");
+    QPalette keeper = m_labelCapBtnClrSaver->palette();
+    keeper.setColor(QPalette::Window, Blue);
+    keeper.setColor(QPalette::WindowText, SkyBlue);
+    m_labelCapBtnClrSaver->setPalette(keeper);
+    m_labelCapBtnClrSaver->hide();
+    QvControlTag::Set(m_labelCapBtnClrSaver, -1);
+
+    m_buttonSaveMe = new QPushButton(QStringLiteral("Save LF"), m_panelTop);
+    m_buttonSaveMe->setObjectName(QStringLiteral("ButtonSaveMe"));
+    m_buttonSaveMe->hide();
+    QvControlTag::Set(m_buttonSaveMe, -1);
+    connect(m_buttonSaveMe, &QPushButton::clicked, this, &TQvForm::ButtonSaveMeClick);
+
+    m_panelImageBack = panel(m_panelBackground, "PanelImageBack");
+    column->addWidget(m_panelImageBack, 1);
+    auto *fill = new QVBoxLayout(m_panelImageBack);
+    fill->setContentsMargins(0, 0, 0, 0);
+    m_panelClient = panel(m_panelImageBack, "PanelClient");
+    fill->addWidget(m_panelClient);
+
+    const auto strip = [&panel, this](const char *name) {
+        QFrame *s = panel(this, name);
+        s->setAutoFillBackground(true);
+        QPalette palette = s->palette();
+        palette.setColor(QPalette::Window, Maroon);
+        s->setPalette(palette);
+        s->hide();
+        QvControlTag::Set(s, -1);
+        return s;
+    };
+    m_panelLeftAnchor = strip("PanelLeftAnchor");
+    m_panelTopAnchor = strip("PanelTopAnchor");
+    m_panelBottomAnchor = strip("PanelBottomAnchor");
+    m_panelRightAnchor = strip("PanelRightAnchor");
+
+    m_panelTop->installEventFilter(this);
+    for (QWidget *part : { static_cast<QWidget *>(m_imageTitle), static_cast<QWidget *>(m_imageIcon),
+             static_cast<QWidget *>(m_labelAppName), static_cast<QWidget *>(m_labelCaption),
+             static_cast<QWidget *>(m_labelCapShadow), static_cast<QWidget *>(m_labelSubTitle) })
+        part->installEventFilter(this);
+    LayoutFrameParts();
+    LayoutCaptionBar();
+}
+
+QString TQvForm::ClassName() const
+{
+    return QString::fromLatin1(metaObject()->className());
+}
+
+TQvAppObj *TQvForm::AppObj() const
+{
+    return m_appObj.data();
+}
+
+void TQvForm::SetAppObj(TQvAppObj *appObj)
+{
+    m_appObj = appObj;
+}
+
+QLabel *TQvForm::HintLabel() const
+{
+    return m_hintLabel.data();
+}
+
+void TQvForm::SetHintLabel(QLabel *label)
+{
+    m_hintLabel = label;
+    m_hintControl = nullptr;
+}
+
+// ---- Hooks ----
+
+bool TQvForm::IsSingleton() const
+{
+    return false;
+}
+
+bool TQvForm::StoresPlacement() const
+{
+    return false;
+}
+
+bool TQvForm::IsSizeable() const
+{
+    return true;
+}
+
+void TQvForm::InitDefaults()
+{
+    SetFormPriority(1);
+    SetAutoHide(false);
+    m_autoFade = false;
+}
+
+void TQvForm::InitOnce()
+{
+    LoadPlacement();
+}
+
+void TQvForm::PrepareLayout()
+{
+    EnsureInitialized();
+    m_snapped = false;
+    FitBackground();
+    SyncCaptionShadow();
+    m_labelCapShadow->raise();
+    m_labelCaption->raise();
+    LayoutCaptionBar();
+    if (AppObj())
+        m_timerAutoHide->setInterval(SnapInterval());
+    if (IsSizeable()) {
+        // Follows the window through TimerResize and FitBackground, 200 ms after the last resize.
+        m_backgroundAligned = false;
+        m_panelBackground->move(0, 0);
+        m_panelBackground->setFrameStyle(QFrame::NoFrame);
+    } else {
+        m_backgroundAligned = true;
+        m_panelBackground->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        m_panelBackground->setLineWidth(2);
+        m_panelBackground->setGeometry(rect());
+    }
+}
+
+void TQvForm::AfterShow() { }
+
+void TQvForm::SaveState()
+{
+    EnsureInitialized();
+    SavePlacement();
+}
+
+void TQvForm::SettingsChanged() { }
+
+void TQvForm::LoadPlacement()
+{
+    TQvAppObj *app = AppObj();
+    if (!StoresPlacement() || !app || objectName().isEmpty())
+        return;
+    const IniFile store(app->AppPath() + QvFileNames::FormStatus);
+    const QString section = objectName();
+    const int size = ReadProfileInt(store, section, QStringLiteral("Size"), GetPackedSize());
+    const int position
+        = ReadProfileInt(store, section, QStringLiteral("Pos"), TQvUtilities::PackPoint(QPoint(x(), y())));
+    const int priority = ReadProfileInt(store, section, QStringLiteral("Priority"), m_formPriority);
+    const bool autoHide = ReadProfileInt(store, section, QStringLiteral("AutoHide"), m_autoHide ? 1 : 0) != 0;
+
+    move(TQvUtilities::UnpackPoint(position));
+    const QPoint packedSize = TQvUtilities::UnpackPoint(size);
+    ApplyStoredSize(packedSize.x(), packedSize.y());
+    SetAutoHide(autoHide);
+    SetFormPriority(priority);
+}
+
+void TQvForm::SavePlacement()
+{
+    TQvAppObj *app = AppObj();
+    if (!StoresPlacement() || !app || objectName().isEmpty())
+        return;
+    IniFile store(app->AppPath() + QvFileNames::FormStatus);
+    const QString section = objectName();
+    store.WriteString(section, QStringLiteral("Size"), QString::number(GetPackedSize()));
+    store.WriteString(section, QStringLiteral("Pos"), QString::number(TQvUtilities::PackPoint(QPoint(x(), y()))));
+    store.WriteString(section, QStringLiteral("Priority"), QString::number(m_formPriority));
+    store.WriteString(section, QStringLiteral("AutoHide"), m_autoHide ? QStringLiteral("1") : QStringLiteral("0"));
+    store.UpdateFile();
+}
+
+int TQvForm::GetPackedSize() const
+{
+    return TQvUtilities::PackPoint(QPoint(width(), height()));
+}
+
+void TQvForm::ApplyStoredSize(int width, int height)
+{
+    resize(width, height);
+    FormResize();
+}
+
+void TQvForm::AutoHideChanged(bool)
+{
+    if (!m_autoHide)
+        HideAnchorStrips();
+}
+
+void TQvForm::FormPriorityChanged(int) { }
+
+void TQvForm::UnlockAutoHide()
+{
+    ++m_hideable;
+}
+
+void TQvForm::LockAutoHide()
+{
+    --m_hideable;
+}
+
+void TQvForm::PushFormPriority(int value)
+{
+    m_priorityPushed = true;
+    m_savedPriority = m_formPriority;
+    SetFormPriority(value);
+}
+
+void TQvForm::PopFormPriority()
+{
+    // Without a push there is nothing to restore: the window keeps its own priority instead of
+    // taking a remembered value that was never set.
+    if (!m_priorityPushed)
+        return;
+    SetFormPriority(m_savedPriority);
+    m_priorityPushed = false;
+}
+
+qint64 TQvForm::WindowMessage(quint32 message, qint64, qint64)
+{
+    if (message == QvMessages::SettingsChanged)
+        SettingsChanged();
+    return 0;
+}
+
+void TQvForm::FormActivate()
+{
+    if (TQvAppObj *app = AppObj()) {
+        if (TQvFormManager *manager = TQvFormManager::Of(app))
+            manager->SetActiveForm(this);
+    }
+}
+
+void TQvForm::FormDeactivate() { }
+
+// ---- Properties ----
+
+void TQvForm::SetAutoHide(bool value)
+{
+    // Switching auto-hide off while scrolled out would leave the window parked off screen, with no
+    // way back: it comes back in first.
+    if (!value && m_snapped)
+        ScrollIn();
+    m_autoHide = value;
+    SetScrollOutArmed(value);
+    AutoHideChanged(value);
+}
+
+void TQvForm::SetFormPriority(int value)
+{
+    m_formPriority = value;
+    if (value == 1)
+        ApplyStaysOnTop(false);
+    else if (value == 2)
+        ApplyStaysOnTop(true);
+    if (!m_priorityPushed)
+        FormPriorityChanged(value);
+}
+
+void TQvForm::ApplyStaysOnTop(bool onTop)
+{
+    Qt::WindowFlags flags = windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    // QWidget::setWindowFlags re-creates a shown window, which hides it and shows it again. The
+    // widget only records the new flags, and the window system hears of them through the native
+    // window, which changes its stacking state in place (on X11: _NET_WM_STATE_ABOVE).
+    overrideWindowFlags(flags);
+    if (QWindow *window = windowHandle())
+        window->setFlags(flags);
+    if (onTop && isVisible())
+        raise();
+}
+
+void TQvForm::SetScrollOutArmed(bool value)
+{
+    m_scrollOutArmed = value;
+    if (!value)
+        ScrollIn();
+}
+
+void TQvForm::EnsureInitialized()
+{
+    if (m_initialized)
+        return;
+    InitDefaults();
+    InitOnce();
+    m_initialized = true;
+}
+
+// ---- Layout ----
+
+void TQvForm::FitBackground()
+{
+    // Repainting is held back while the panel changes size, so the content does not flicker.
+    m_panelBackground->setUpdatesEnabled(false);
+    m_panelBackground->resize(size());
+    m_panelBackground->setUpdatesEnabled(true);
+    Q_EMIT ResizeUp();
+}
+
+void TQvForm::LayoutFrameParts()
+{
+    m_panelResizeBorder->setGeometry(rect());
+    m_panelResizeBorder->lower();
+    if (m_backgroundAligned)
+        m_panelBackground->setGeometry(rect());
+    const int w = width();
+    const int h = height();
+    m_panelLeftAnchor->setGeometry(0, 0, AnchorStripWidth, h);
+    m_panelTopAnchor->setGeometry(0, 0, w, AnchorStripWidth);
+    m_panelRightAnchor->setGeometry(w - AnchorStripWidth, 0, AnchorStripWidth, h);
+    m_panelBottomAnchor->setGeometry(0, h - AnchorStripWidth, w, AnchorStripWidth);
+}
+
+void TQvForm::LayoutCaptionBar()
+{
+    const int w = m_panelTop->width();
+    const int h = m_panelTop->height();
+    if (m_imageTitle->size() != m_panelTop->size() || m_imageTitle->pixmap().isNull()) {
+        m_imageTitle->setGeometry(0, 0, w, h);
+        m_imageTitle->setPixmap(QvCaptionArt::TitlePicture(QSize(w, h)));
+    }
+    const int nameWidth = m_labelAppName->sizeHint().width();
+    m_labelAppName->setGeometry(w - nameWidth, 0, nameWidth, h);
+    m_labelClose->move(w - m_labelClose->width(), CaptionButtonTop);
+    m_labelMaximize->move(m_labelClose->x() - m_labelMaximize->width(), CaptionButtonTop);
+    m_labelMinimize->move(m_labelMaximize->x() - m_labelMinimize->width(), CaptionButtonTop);
+}
+
+void TQvForm::SyncCaptionShadow()
+{
+    m_labelCaption->adjustSize();
+    m_labelCapShadow->setText(m_labelCaption->text());
+    m_labelCapShadow->setFont(m_labelCaption->font());
+    SetTextColor(m_labelCapShadow, Qt::white);
+    m_labelCapShadow->adjustSize();
+    m_labelCapShadow->move(m_labelCaption->pos() + QPoint(1, 1));
+}
+
+void TQvForm::SetCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+    m_labelCaption->setText(caption);
+    SyncCaptionShadow();
+}
+
+void TQvForm::SetSubTitle(const QString &subTitle)
+{
+    m_labelSubTitle->setText(subTitle);
+    m_labelSubTitle->adjustSize();
+}
+
+void TQvForm::ShowAnchorStrips()
+{
+    if (!m_autoHide)
+        return;
+    const std::pair<TQvAnchor, QFrame *> strips[] = {
+        { TQvAnchor::Left, m_panelLeftAnchor },
+        { TQvAnchor::Top, m_panelTopAnchor },
+        { TQvAnchor::Bottom, m_panelBottomAnchor },
+        { TQvAnchor::Right, m_panelRightAnchor },
+    };
+    for (const auto &[anchor, strip] : strips) {
+        if (m_hideAnchors.testFlag(anchor)) {
+            strip->show();
+            strip->raise();
+        }
+    }
+}
+
+void TQvForm::HideAnchorStrips()
+{
+    for (QFrame *strip : { m_panelLeftAnchor, m_panelTopAnchor, m_panelBottomAnchor, m_panelRightAnchor })
+        strip->hide();
+}
+
+void TQvForm::FormResize()
+{
+    m_timerResize->stop();
+    m_timerResize->start();
+}
+
+// ---- Screen edges and sliding ----
+
+QRect TQvForm::PrimaryScreenRect()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return screen->geometry();
+    return {};
+}
+
+TQvAnchors TQvForm::ClampRect(TQvEdges &edges, const QSize &windowSize, const QRect &screen)
+{
+    TQvAnchors anchors;
+    const int w = windowSize.width();
+    const int h = windowSize.height();
+    const int screenRight = screen.left() + screen.width();
+    const int screenBottom = screen.top() + screen.height();
+    if (w <= screen.width() && h <= screen.height()) {
+        int l = qMax(screen.left(), edges.left);
+        int t = qMax(screen.top(), edges.top);
+        int r = qMin(screenRight, edges.right);
+        int b = qMin(screenBottom, edges.bottom);
+        if (l == screen.left()) {
+            anchors |= TQvAnchor::Left;
+            r = l + w;
+        }
+        if (r == screenRight) {
+            anchors |= TQvAnchor::Right;
+            l = r - w;
+        }
+        if (t == screen.top()) {
+            anchors |= TQvAnchor::Top;
+            b = t + h;
+        }
+        if (b == screenBottom) {
+            anchors |= TQvAnchor::Bottom;
+            t = b - h;
+        }
+        edges = { l, t, r, b };
+    }
+    if (anchors & (TQvAnchor::Left | TQvAnchor::Right)) {
+        anchors.setFlag(TQvAnchor::Top, false);
+        anchors.setFlag(TQvAnchor::Bottom, false);
+    }
+    return anchors;
+}
+
+// The slides are computed relative to the screen's top-left corner. Sliding out to the right or the
+// bottom stops at the primary screen's edge, where the 3-pixel strip must stay for the cursor to
+// find it, also when further screens extend the desktop beyond it.
+TQvSlide TQvForm::ScrollOutSlide(TQvAnchors anchors, const QRect &window, const QRect &screen)
+{
+    TQvSlide slide;
+    const int w = window.width();
+    const int h = window.height();
+    if (anchors & TQvAnchor::Left) {
+        int x = window.left() - screen.left();
+        do {
+            slide.positions.append(x);
+            x -= SlideStep;
+        } while (std::abs(x) <= w - VisibleStrip);
+        AppendFinal(slide, VisibleStrip - w);
+        Offset(slide, screen.left());
+    } else if (anchors & TQvAnchor::Right) {
+        int x = window.left() - screen.left();
+        do {
+            slide.positions.append(x);
+            x += SlideStep;
+        } while (x <= screen.width() - VisibleStrip);
+        AppendFinal(slide, screen.width() - VisibleStrip);
+        Offset(slide, screen.left());
+    } else if (anchors & TQvAnchor::Top) {
+        slide.vertical = true;
+        int y = window.top() - screen.top();
+        do {
+            slide.positions.append(y);
+            y -= SlideStep;
+        } while (std::abs(y) <= h - VisibleStrip);
+        AppendFinal(slide, VisibleStrip - h);
+        Offset(slide, screen.top());
+    } else if (anchors & TQvAnchor::Bottom) {
+        slide.vertical = true;
+        int y = window.top() - screen.top();
+        do {
+            slide.positions.append(y);
+            y += SlideStep;
+        } while (y <= screen.height() - VisibleStrip);
+        AppendFinal(slide, screen.height() - VisibleStrip);
+        Offset(slide, screen.top());
+    }
+    return slide;
+}
+
+TQvSlide TQvForm::ScrollInSlide(TQvAnchors anchors, const QRect &window, const QRect &screen)
+{
+    TQvSlide slide;
+    const int w = window.width();
+    const int h = window.height();
+    if (anchors & TQvAnchor::Left) {
+        int x = VisibleStrip - w;
+        do {
+            slide.positions.append(x);
+            x += SlideStep;
+        } while (x <= 0);
+        AppendFinal(slide, 0);
+        Offset(slide, screen.left());
+    } else if (anchors & TQvAnchor::Right) {
+        int x = screen.width() - VisibleStrip;
+        do {
+            slide.positions.append(x);
+            x -= SlideStep;
+        } while (x >= screen.width() - w);
+        AppendFinal(slide, screen.width() - w);
+        Offset(slide, screen.left());
+    } else if (anchors & TQvAnchor::Top) {
+        slide.vertical = true;
+        int y = VisibleStrip - h;
+        do {
+            slide.positions.append(y);
+            y += SlideStep;
+        } while (y <= 0);
+        AppendFinal(slide, 0);
+        Offset(slide, screen.top());
+    } else if (anchors & TQvAnchor::Bottom) {
+        slide.vertical = true;
+        int y = screen.height() - VisibleStrip;
+        do {
+            slide.positions.append(y);
+            y -= SlideStep;
+        } while (y >= screen.height() - h);
+        AppendFinal(slide, screen.height() - h);
+        Offset(slide, screen.top());
+    }
+    return slide;
+}
+
+bool TQvForm::CursorInside(const QRect &window, const QPoint &cursor)
+{
+    const int left = window.left();
+    const int top = window.top();
+    return left - 1 <= cursor.x() && cursor.x() <= left + window.width() + 1 && top - 1 <= cursor.y()
+        && cursor.y() <= top + window.height() + 1;
+}
+
+void TQvForm::ClampToScreen(int &left, int &right, int &top, int &bottom)
+{
+    if (!m_autoHide)
+        return;
+    const TQvAnchors old = m_hideAnchors;
+    TQvEdges edges { left, top, right, bottom };
+    m_hideAnchors = ClampRect(edges, size(), PrimaryScreenRect());
+    left = edges.left;
+    top = edges.top;
+    right = edges.right;
+    bottom = edges.bottom;
+    ShowAnchorStrips();
+    if (m_hideAnchors != old) {
+        HideAnchorStrips();
+        ShowAnchorStrips();
+    }
+}
+
+void TQvForm::ScrollOut()
+{
+    if (!m_autoHide || m_snapped || m_hideable < 0)
+        return;
+    FinishSlide();
+    m_snapped = true;
+    StartSlide(ScrollOutSlide(m_hideAnchors, QRect(pos(), size()), PrimaryScreenRect()));
+}
+
+void TQvForm::ScrollIn()
+{
+    if (!m_autoHide || !m_snapped)
+        return;
+    FinishSlide();
+    m_snapped = false;
+    StartSlide(ScrollInSlide(m_hideAnchors, QRect(pos(), size()), PrimaryScreenRect()));
+}
+
+void TQvForm::StartSlide(const TQvSlide &slide)
+{
+    m_slide = slide;
+    m_slideIndex = 0;
+    if (m_slide.positions.isEmpty())
+        return;
+    SlideTick();
+    if (m_slideIndex < m_slide.positions.size())
+        m_timerSlide->start();
+}
+
+void TQvForm::SlideTick()
+{
+    if (m_slideIndex < m_slide.positions.size())
+        MoveAxis(m_slide.vertical, m_slide.positions[m_slideIndex++]);
+    if (m_slideIndex >= m_slide.positions.size())
+        m_timerSlide->stop();
+}
+
+bool TQvForm::Sliding() const
+{
+    return m_timerSlide->isActive();
+}
+
+void TQvForm::FinishSlide()
+{
+    if (!Sliding())
+        return;
+    m_timerSlide->stop();
+    m_slideIndex = m_slide.positions.size();
+    MoveAxis(m_slide.vertical, m_slide.positions.last());
+}
+
+void TQvForm::MoveAxis(bool vertical, int position)
+{
+    move(vertical ? QPoint(x(), position) : QPoint(position, y()));
+}
+
+int TQvForm::SnapInterval() const
+{
+    const TQvAppObj *app = AppObj();
+    const int interval = app ? app->Options()->Settings()->SnapSensitivity() : 0;
+    // A zero or negative setting (a damaged options file) would make the timer spin.
+    return interval > 0 ? interval : DefaultSnapSensitivity;
+}
+
+void TQvForm::CheckAutoHide(const QPoint &cursor)
+{
+    if (!m_autoHide || Sliding())
+        return;
+    if (!m_snapped) {
+        int left = x();
+        int top = y();
+        int right = left + width();
+        int bottom = top + height();
+        ClampToScreen(left, right, top, bottom);
+        if (QPoint(left, top) != pos())
+            move(left, top);
+    }
+    if (CursorInside(QRect(pos(), size()), cursor)) {
+        ScrollIn();
+        SetScrollOutArmed(m_autoHide);
+    } else if (m_scrollOutArmed) {
+        ScrollOut();
+    }
+}
+
+// ---- Timers: a failing tick neither stops its timer nor reaches the user, so each swallows its errors ----
+
+void TQvForm::AfterShowTick()
+{
+    try {
+        m_timerAfterShow->stop();
+        AfterShow();
+    } catch (...) {
+        // Swallowed on purpose: see above.
+    }
+}
+
+void TQvForm::ResizeTick()
+{
+    try {
+        if (width() != m_panelBackground->width() || height() != m_panelBackground->height())
+            FitBackground();
+        m_timerResize->stop();
+    } catch (...) {
+        // Swallowed on purpose: the next tick tries again.
+    }
+}
+
+void TQvForm::AutoHideTick()
+{
+    try {
+        CheckAutoHide(QCursor::pos());
+    } catch (...) {
+        // Swallowed on purpose: see above.
+    }
+}
+
+// ---- Modal show ----
+
+int TQvForm::ShowModal()
+{
+    TQvAppObj *app = AppObj();
+    if (!app)
+        return 0;
+    QPointer<TQvFormManager> manager = TQvFormManager::Of(app);
+    if (m_modalLoop) {
+        raise();
+        activateWindow();
+        return -1;
+    }
+    if (IsSingleton() && manager && manager->CountByClassName(ClassName()) > 1) {
+        for (TQvForm *other : manager->Forms()) {
+            if (other == this || other->ClassName() != ClassName())
+                continue;
+            other->raise();
+            if (other->isEnabled())
+                other->activateWindow();
+            break;
+        }
+        return -1;
+    }
+
+    const int savedPriority = m_formPriority;
+    SetFormPriority(2);
+    const QString key = manager ? manager->GetFormKey(this) : QString();
+    if (manager)
+        manager->BeginModal(this);
+
+    QPointer<TQvForm> self(this);
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    m_modalResult = 0;
+    if (!isVisible())
+        setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    if (self && m_modalResult == 0 && isVisible())
+        loop.exec(QEventLoop::DialogExec);
+
+    if (!self) {
+        // Freed while it was up: the windows it disabled must still come back.
+        if (manager)
+            manager->EndModalByKey(key);
+        return QvDialog::IdCancel;
+    }
+    m_modalLoop = nullptr;
+    hide();
+    setWindowModality(Qt::NonModal);
+    if (manager)
+        manager->EndModalByKey(key);
+    SetFormPriority(savedPriority);
+    return m_modalResult;
+}
+
+void TQvForm::SetModalResult(int result)
+{
+    m_modalResult = result;
+    if (result != 0 && m_modalLoop)
+        m_modalLoop->quit();
+}
+
+// ---- Events ----
+
+bool TQvForm::event(QEvent *event)
+{
+    // deleteLater() and close-to-delete arrive here while the whole window, overrides included, exists.
+    if (event->type() == QEvent::DeferredDelete)
+        FormDestroy();
+    return QWidget::event(event);
+}
+
+void TQvForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_firstShow) {
+        try {
+            PrepareLayout();
+        } catch (const std::exception &e) {
+            // The window shows with its designed placement rather than not at all.
+            qWarning("%s", e.what());
+        }
+        m_timerAfterShow->start();
+        m_firstShow = false;
+    }
+    if (windowHandle() != m_filteredWindow) {
+        if (m_filteredWindow)
+            m_filteredWindow->removeEventFilter(this);
+        m_filteredWindow = windowHandle();
+        if (m_filteredWindow)
+            m_filteredWindow->installEventFilter(this);
+    }
+}
+
+void TQvForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_modalLoop && !event->spontaneous())
+        m_modalLoop->quit();
+}
+
+void TQvForm::closeEvent(QCloseEvent *event)
+{
+    if (m_modalLoop && m_modalResult == 0)
+        m_modalResult = QvDialog::IdCancel;
+    QWidget::closeEvent(event);
+}
+
+void TQvForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    LayoutFrameParts();
+    FormResize();
+}
+
+void TQvForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            FormActivate();
+        else
+            FormDeactivate();
+    }
+}
+
+bool TQvForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_filteredWindow && WindowEvent(event))
+        return true;
+    if (watched == m_panelTop) {
+        if (event->type() == QEvent::Resize)
+            LayoutCaptionBar();
+        return false;
+    }
+    if (TQvGlyphLabel *button = CaptionButton(watched))
+        return CaptionButtonEvent(button, event);
+    if (IsCaptionBarPart(watched))
+        return CaptionBarEvent(static_cast<QWidget *>(watched), event);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TQvForm::IsCaptionBarPart(const QObject *o) const
+{
+    return o == m_imageTitle || o == m_imageIcon || o == m_labelAppName || o == m_labelCaption || o == m_labelCapShadow
+        || o == m_labelSubTitle;
+}
+
+TQvGlyphLabel *TQvForm::CaptionButton(const QObject *o) const
+{
+    for (TQvGlyphLabel *button : { m_labelMinimize, m_labelMaximize, m_labelClose }) {
+        if (o == button)
+            return button;
+    }
+    return nullptr;
+}
+
+bool TQvForm::CaptionBarEvent(QWidget *, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_dragOrigin = static_cast<QMouseEvent *>(event)->position().toPoint();
+        return true;
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_enableMove || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        FinishSlide();
+        const QPoint at = mouse->position().toPoint();
+        int left = at.x() + x() - m_dragOrigin.x();
+        int top = at.y() + y() - m_dragOrigin.y();
+        int right = left + width();
+        int bottom = top + height();
+        ClampToScreen(left, right, top, bottom);
+        move(left, top);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        return true;
+    case QEvent::MouseButtonDblClick:
+        CaptionBarDblClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TQvForm::CaptionButtonEvent(TQvGlyphLabel *button, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        SetTextColor(button, m_labelCapBtnClrSaver->palette().color(QPalette::Window));
+        return false;
+    case QEvent::Leave:
+        SetTextColor(button, m_labelCapBtnClrSaver->palette().color(QPalette::WindowText));
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !m_pressedButton) {
+            m_pressedButton = button;
+            button->move(button->pos() + QPoint(1, 1));
+        }
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || m_pressedButton != button)
+            return true;
+        m_pressedButton = nullptr;
+        button->move(button->pos() - QPoint(1, 1));
+        if (!button->rect().contains(mouse->position().toPoint()))
+            return true;
+        if (button == m_labelClose)
+            close();
+        else if (button == m_labelMaximize)
+            LabelMaximizeClick();
+        else
+            showMinimized();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TQvForm::CaptionBarDblClick()
+{
+    if (!m_labelMaximize->isHidden() && m_labelMaximize->isEnabled())
+        LabelMaximizeClick();
+}
+
+void TQvForm::LabelMaximizeClick()
+{
+    if (m_labelMaximize->text() == QLatin1StringView("1")) {
+        m_labelMaximize->setText(QStringLiteral("2"));
+        showMaximized();
+    } else {
+        m_labelMaximize->setText(QStringLiteral("1"));
+        showNormal();
+    }
+    update();
+}
+
+void TQvForm::ButtonSaveMeClick()
+{
+    TQvAppObj *app = AppObj();
+    if (!app)
+        return;
+    try {
+        QvFormTexts::SaveFormTexts(this, app->LanguageFilePath());
+    } catch (const EQvError &e) {
+        try {
+            app->MessageDialog(e.Message(), QvDialog::ButtonsOk, QvDialog::IconError, QString(), 1, nullptr);
+        } catch (const EQvError &) {
+            // Not even the dialog's caption can be read: the developer gets the message on the console.
+            qWarning("%s", e.what());
+        }
+    }
+}
+
+// ---- The native window: resizing by the outer pixels, and the hint line ----
+
+bool TQvForm::WindowEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_resizeEdges) {
+            ResizeBy(mouse->globalPosition().toPoint());
+            return true;
+        }
+        if (mouse->buttons() == Qt::NoButton) {
+            const QPoint at = mouse->position().toPoint();
+            UpdateResizeCursor(at);
+            QWidget *control = childAt(at);
+            ShowHintOf(control ? control : this);
+        }
+        return false;
+    }
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        // A disabled window (under a modal one) is not resized either.
+        if (mouse->button() != Qt::LeftButton || !isEnabled())
+            return false;
+        const Qt::Edges edges = ResizeEdgesAt(mouse->position().toPoint());
+        if (!edges)
+            return false;
+        if (!windowHandle()->startSystemResize(edges)) {
+            m_resizeEdges = edges;
+            m_resizeStartGeometry = geometry();
+            m_resizeStartCursor = mouse->globalPosition().toPoint();
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!m_resizeEdges)
+            return false;
+        m_resizeEdges = {};
+        return true;
+    case QEvent::Leave:
+        if (m_resizeCursorShown) {
+            windowHandle()->unsetCursor();
+            m_resizeCursorShown = false;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+Qt::Edges TQvForm::ResizeEdgesAt(const QPoint &pos) const
+{
+    Qt::Edges edges;
+    if (!IsSizeable() || isMaximized() || isFullScreen())
+        return edges;
+    if (pos.x() < ResizeGrip)
+        edges |= Qt::LeftEdge;
+    if (pos.x() >= width() - ResizeGrip)
+        edges |= Qt::RightEdge;
+    if (pos.y() < ResizeGrip)
+        edges |= Qt::TopEdge;
+    if (pos.y() >= height() - ResizeGrip)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void TQvForm::UpdateResizeCursor(const QPoint &pos)
+{
+    const Qt::Edges edges = ResizeEdgesAt(pos);
+    if (edges) {
+        windowHandle()->setCursor(ResizeCursor(edges));
+        m_resizeCursorShown = true;
+    } else if (m_resizeCursorShown) {
+        const QWidget *control = childAt(pos);
+        windowHandle()->setCursor(control ? control->cursor() : cursor());
+        m_resizeCursorShown = false;
+    }
+}
+
+void TQvForm::ResizeBy(const QPoint &globalPos)
+{
+    const QPoint delta = globalPos - m_resizeStartCursor;
+    const int minWidth = qMax(minimumWidth(), 3 * CaptionButtonSize);
+    const int minHeight = qMax(minimumHeight(), 2 * ResizeGrip + 1);
+    int left = m_resizeStartGeometry.left();
+    int top = m_resizeStartGeometry.top();
+    int w = m_resizeStartGeometry.width();
+    int h = m_resizeStartGeometry.height();
+    if (m_resizeEdges & Qt::LeftEdge) {
+        const int newWidth = qBound(minWidth, w - delta.x(), maximumWidth());
+        left += w - newWidth;
+        w = newWidth;
+    } else if (m_resizeEdges & Qt::RightEdge) {
+        w = qBound(minWidth, w + delta.x(), maximumWidth());
+    }
+    if (m_resizeEdges & Qt::TopEdge) {
+        const int newHeight = qBound(minHeight, h - delta.y(), maximumHeight());
+        top += h - newHeight;
+        h = newHeight;
+    } else if (m_resizeEdges & Qt::BottomEdge) {
+        h = qBound(minHeight, h + delta.y(), maximumHeight());
+    }
+    setGeometry(left, top, w, h);
+}
+
+void TQvForm::ShowHintOf(QWidget *control)
+{
+    if (!m_hintLabel || control == m_hintControl)
+        return;
+    m_hintControl = control;
+    QString hint;
+    for (const QWidget *w = control; w; w = w->parentWidget()) {
+        if (!w->toolTip().isEmpty()) {
+            hint = w->toolTip();
+            break;
+        }
+        if (w == this)
+            break;
+    }
+    if (!hint.isEmpty()) {
+        m_hintLabel->setText(hint);
+        SetTextColor(m_hintLabel, QGuiApplication::palette().color(QPalette::Text));
+        return;
+    }
+    QString none = QStringLiteral("S003");
+    if (const TQvAppObj *app = AppObj()) {
+        try {
+            none = app->Translator()->Translate(none);
+        } catch (const EQvError &) {
+            // An unreadable language file shows the key, as a missing one does.
+        }
+    }
+    m_hintLabel->setText(none);
+    SetTextColor(m_hintLabel, Gray);
+}

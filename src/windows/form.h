@@ -1,0 +1,282 @@
+#pragma once
+
+#include <QFlags>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+class QEventLoop;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QWindow;
+class TQvAppObj;
+class TQvGlyphLabel;
+
+// Screen edges a window touches.
+enum class TQvAnchor {
+    Left = 0x1,
+    Top = 0x2,
+    Right = 0x4,
+    Bottom = 0x8,
+};
+Q_DECLARE_FLAGS(TQvAnchors, TQvAnchor)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TQvAnchors)
+
+// A window rectangle as its four edges; right and bottom lie just outside (width = right - left).
+struct TQvEdges
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const TQvEdges &) const = default;
+};
+
+// A slide of a window along one axis: the successive Left (or, when vertical, Top) values, the
+// final position last.
+struct TQvSlide
+{
+    bool vertical = false;
+    QList<int> positions;
+};
+
+// The base of every window of the program: a frameless tool window (no task-bar button) with a
+// painted caption bar, auto-hide at the screen edges, a normal or top-most priority, a stored
+// placement, one-time initialisation hooks, a hint line and the modal-show rules of the window
+// manager. Subclasses put their content into PanelClient().
+//
+// Windows made with the application object register with its window manager. Free a window with
+// deleteLater(), TQvFormDeleter or the manager's FreeAllForms, or call FormDestroy() first in the
+// destructor of a subclass that overrides the placement hooks: a plain delete reaches ~TQvForm when
+// the subclass's overrides are already gone, and only the base behaviour can run then.
+// Every subclass declares Q_OBJECT: its class name is what CountByClassName and the language file's
+// section go by.
+class TQvForm : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TQvForm)
+
+public:
+    explicit TQvForm(TQvAppObj *appObj = nullptr);
+    ~TQvForm() override;
+
+    // Saves the state and leaves the window manager, once; runs while every override still exists.
+    void FormDestroy();
+
+    QString ClassName() const;
+
+    bool AutoHide() const { return m_autoHide; }
+    void SetAutoHide(bool value);
+    // 1 normal, 2 top-most; 0 until InitDefaults ran.
+    int FormPriority() const { return m_formPriority; }
+    void SetFormPriority(int value);
+    // Screen edges the window touches, as ClampToScreen found them.
+    TQvAnchors HideAnchors() const { return m_hideAnchors; }
+    // Scrolled out (or only marked so, when no edge is touched).
+    bool Snapped() const { return m_snapped; }
+    // Lock counter; scrolling out is refused while it is negative.
+    int Hideable() const { return m_hideable; }
+    bool ScrollOutArmed() const { return m_scrollOutArmed; }
+    // False scrolls a scrolled-out window back in and keeps it in until the cursor was inside.
+    void SetScrollOutArmed(bool value);
+    TQvAppObj *AppObj() const;
+    void SetAppObj(TQvAppObj *appObj);
+    // Shows the hint of the control under the cursor; null for none.
+    QLabel *HintLabel() const;
+    void SetHintLabel(QLabel *label);
+    bool AutoFade() const { return m_autoFade; }
+    void SetAutoFade(bool value) { m_autoFade = value; }
+    // Dragging by the caption bar.
+    bool EnableMove() const { return m_enableMove; }
+    void SetEnableMove(bool value) { m_enableMove = value; }
+
+    // Hooks that window classes override.
+    virtual bool IsSingleton() const;
+    virtual bool StoresPlacement() const;
+    virtual bool IsSizeable() const;
+    virtual void InitDefaults();
+    virtual void InitOnce();
+    virtual void PrepareLayout();
+    virtual void AfterShow();
+    virtual void SaveState();
+    virtual void SettingsChanged();
+    virtual void LoadPlacement();
+    virtual void SavePlacement();
+    virtual int GetPackedSize() const;
+    virtual void ApplyStoredSize(int width, int height);
+    virtual void AutoHideChanged(bool value);
+    virtual void FormPriorityChanged(int value);
+    virtual void ScrollOut();
+    virtual void ScrollIn();
+    virtual void UnlockAutoHide();
+    virtual void LockAutoHide();
+    virtual void PushFormPriority(int value);
+    void PopFormPriority();
+    // A window message sent by the window manager ($8001.. change notices, $8004 settings changed).
+    // The base runs SettingsChanged for $8004; the result goes back to the sender.
+    virtual qint64 WindowMessage(quint32 message, qint64 wParam, qint64 lParam);
+
+    // InitDefaults, then InitOnce, the first time only.
+    void EnsureInitialized();
+    bool Initialized() const { return m_initialized; }
+    // Sizes the background panel to the client area and emits ResizeUp.
+    void FitBackground();
+    void ShowAnchorStrips();
+    void HideAnchorStrips();
+    // Keeps the proposed rectangle on the primary screen while AutoHide is on, and records the
+    // edges it touches in HideAnchors.
+    void ClampToScreen(int &left, int &right, int &top, int &bottom);
+
+    // Shows the window modally and returns its modal result; 0 without an application object, -1 when
+    // another window of a singleton class (or this one) is already up, which is brought forward.
+    int ShowModal();
+    int ModalResult() const { return m_modalResult; }
+    // A result other than 0 ends the modal show.
+    void SetModalResult(int result);
+
+    // The window's caption: title, caption label and its shadow.
+    void SetCaption(const QString &caption);
+    void SetSubTitle(const QString &subTitle);
+
+    // A slide runs on a timer, one step at a time; FinishSlide jumps to its end.
+    bool Sliding() const;
+    void FinishSlide();
+
+    QFrame *PanelBackground() const { return m_panelBackground; }
+    QWidget *PanelTop() const { return m_panelTop; }
+    QFrame *PanelClient() const { return m_panelClient; }
+    QLabel *ImageIcon() const { return m_imageIcon; }
+    QLabel *LabelAppName() const { return m_labelAppName; }
+    QLabel *LabelCaption() const { return m_labelCaption; }
+    QLabel *LabelSubTitle() const { return m_labelSubTitle; }
+    TQvGlyphLabel *LabelMinimize() const { return m_labelMinimize; }
+    TQvGlyphLabel *LabelMaximize() const { return m_labelMaximize; }
+    TQvGlyphLabel *LabelClose() const { return m_labelClose; }
+    QPushButton *ButtonSaveMe() const { return m_buttonSaveMe; }
+
+    // The geometry of the primary screen, where auto-hide windows live.
+    static QRect PrimaryScreenRect();
+    // ClampToScreen's rule for a window of the given size on the given screen: moves the edges
+    // inside the screen and returns the edges touched (left and right win over top and bottom). A
+    // window larger than the screen is left alone and touches nothing.
+    static TQvAnchors ClampRect(TQvEdges &edges, const QSize &windowSize, const QRect &screen);
+    // The slides of ScrollOut and ScrollIn from the window's rectangle, by the first anchor in the
+    // order left, right, top, bottom; no positions when no edge is anchored.
+    static TQvSlide ScrollOutSlide(TQvAnchors anchors, const QRect &window, const QRect &screen);
+    static TQvSlide ScrollInSlide(TQvAnchors anchors, const QRect &window, const QRect &screen);
+    // The cursor counts as inside with one pixel of slack on every side.
+    static bool CursorInside(const QRect &window, const QPoint &cursor);
+
+Q_SIGNALS:
+    // After the background panel was fitted to a new size.
+    void ResizeUp();
+
+protected:
+    // The auto-hide tick for a cursor position.
+    void CheckAutoHide(const QPoint &cursor);
+    virtual void FormActivate();
+    virtual void FormDeactivate();
+
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void BuildDesign();
+    void LayoutCaptionBar();
+    void SyncCaptionShadow();
+    void LayoutFrameParts();
+    void FormResize();
+    void ApplyStaysOnTop(bool onTop);
+    void StartSlide(const TQvSlide &slide);
+    void SlideTick();
+    void MoveAxis(bool vertical, int position);
+    void AfterShowTick();
+    void ResizeTick();
+    void AutoHideTick();
+    int SnapInterval() const;
+    bool IsCaptionBarPart(const QObject *o) const;
+    TQvGlyphLabel *CaptionButton(const QObject *o) const;
+    bool CaptionBarEvent(QWidget *part, QEvent *event);
+    bool CaptionButtonEvent(TQvGlyphLabel *button, QEvent *event);
+    bool WindowEvent(QEvent *event);
+    void CaptionBarDblClick();
+    void LabelMaximizeClick();
+    void ButtonSaveMeClick();
+    void ShowHintOf(QWidget *control);
+    Qt::Edges ResizeEdgesAt(const QPoint &pos) const;
+    void UpdateResizeCursor(const QPoint &pos);
+    void ResizeBy(const QPoint &globalPos);
+
+    QPointer<TQvAppObj> m_appObj;
+    bool m_autoHide = false;
+    int m_formPriority = 0;
+    TQvAnchors m_hideAnchors;
+    bool m_snapped = false;
+    int m_hideable = 0;
+    bool m_autoFade = false;
+    bool m_enableMove = true;
+    QPointer<QLabel> m_hintLabel;
+    QPointer<QWidget> m_hintControl;
+
+    bool m_initialized = false;
+    bool m_firstShow = true;
+    bool m_destroyed = false;
+    bool m_scrollOutArmed = false;
+    int m_savedPriority = 0;
+    bool m_priorityPushed = false;
+    QPoint m_dragOrigin;
+    QPointer<TQvGlyphLabel> m_pressedButton;
+    bool m_backgroundAligned = true;
+
+    int m_modalResult = 0;
+    QEventLoop *m_modalLoop = nullptr;
+
+    TQvSlide m_slide;
+    qsizetype m_slideIndex = 0;
+
+    QPointer<QWindow> m_filteredWindow;
+    Qt::Edges m_resizeEdges;
+    QRect m_resizeStartGeometry;
+    QPoint m_resizeStartCursor;
+    bool m_resizeCursorShown = false;
+
+    QFrame *m_panelResizeBorder = nullptr;
+    QFrame *m_panelBackground = nullptr;
+    QWidget *m_panelTop = nullptr;
+    QLabel *m_imageTitle = nullptr;
+    QLabel *m_imageIcon = nullptr;
+    QLabel *m_labelAppName = nullptr;
+    QLabel *m_labelCapShadow = nullptr;
+    QLabel *m_labelCaption = nullptr;
+    QLabel *m_labelSubTitle = nullptr;
+    TQvGlyphLabel *m_labelMinimize = nullptr;
+    TQvGlyphLabel *m_labelMaximize = nullptr;
+    TQvGlyphLabel *m_labelClose = nullptr;
+    QLabel *m_labelCapBtnClrSaver = nullptr;
+    QPushButton *m_buttonSaveMe = nullptr;
+    QFrame *m_panelImageBack = nullptr;
+    QFrame *m_panelClient = nullptr;
+    QFrame *m_panelLeftAnchor = nullptr;
+    QFrame *m_panelTopAnchor = nullptr;
+    QFrame *m_panelBottomAnchor = nullptr;
+    QFrame *m_panelRightAnchor = nullptr;
+    QTimer *m_timerAfterShow = nullptr;
+    QTimer *m_timerResize = nullptr;
+    QTimer *m_timerAutoHide = nullptr;
+    QTimer *m_timerSlide = nullptr;
+};
+
+// Frees a window so that every override of its placement hooks still runs (for std::unique_ptr).
+struct TQvFormDeleter
+{
+    void operator()(TQvForm *form) const;
+};

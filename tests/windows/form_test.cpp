@@ -1,0 +1,620 @@
+#include "windows/form.h"
+
+#include "model/settings.h"
+#include "model/utilities.h"
+#include "platform/inifile.h"
+#include "windows/glyphlabel.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include "windows/formfixture.h"
+
+namespace {
+
+const QRect Screen1280(0, 0, 1280, 800);
+
+std::string AnchorText(TQvAnchors anchors)
+{
+    std::string text;
+    for (auto [anchor, name] : { std::pair { TQvAnchor::Left, "L" }, std::pair { TQvAnchor::Top, "T" },
+             std::pair { TQvAnchor::Right, "R" }, std::pair { TQvAnchor::Bottom, "B" } }) {
+        if (anchors.testFlag(anchor))
+            text += name;
+    }
+    return text.empty() ? "-" : text;
+}
+
+QList<int> Range(int from, int to, int step)
+{
+    QList<int> values;
+    for (int v = from; step > 0 ? v <= to : v >= to; v += step)
+        values.append(v);
+    return values;
+}
+
+QFrame *Strip(const TQvForm &form, const char *name)
+{
+    return form.findChild<QFrame *>(QLatin1StringView(name));
+}
+
+bool Shown(const QWidget *w)
+{
+    return w->isVisibleTo(w->window());
+}
+
+bool WaitSlideEnd(const TQvForm &form)
+{
+    return QTest::qWaitFor([&form] { return !form.Sliding(); }, 5000);
+}
+
+}
+
+// ---- Pure rules ----
+
+TEST(FormScreenRules, ClampKeepsTheWindowOnScreenAndRecordsTheEdgesItTouches)
+{
+    struct Case
+    {
+        const char *what;
+        QRect screen;
+        QRect window;
+        QPoint expected;
+        const char *anchors;
+    };
+    const Case cases[] = {
+        { "dragged past the left edge", Screen1280, { -50, 100, 300, 200 }, { 0, 100 }, "L" },
+        { "into the top-left corner: the side wins", Screen1280, { -20, -30, 300, 200 }, { 0, 0 }, "L" },
+        { "past the right edge", Screen1280, { 1100, 300, 300, 200 }, { 980, 300 }, "R" },
+        { "flush with the right edge", Screen1280, { 980, 300, 300, 200 }, { 980, 300 }, "R" },
+        { "past the top", Screen1280, { 500, -10, 300, 200 }, { 500, 0 }, "T" },
+        { "past the bottom", Screen1280, { 500, 700, 300, 200 }, { 500, 600 }, "B" },
+        { "bottom-right corner", Screen1280, { 1200, 700, 300, 200 }, { 980, 600 }, "R" },
+        { "in the middle", Screen1280, { 500, 300, 300, 200 }, { 500, 300 }, "-" },
+        { "wider than the screen", Screen1280, { -50, 10, 1400, 200 }, { -50, 10 }, "-" },
+        { "primary screen not at the origin", { 1280, 0, 1024, 768 }, { 1200, 50, 300, 200 }, { 1280, 50 }, "L" },
+    };
+    for (const Case &c : cases) {
+        TQvEdges edges { c.window.left(), c.window.top(), c.window.left() + c.window.width(),
+            c.window.top() + c.window.height() };
+        const TQvAnchors anchors = TQvForm::ClampRect(edges, c.window.size(), c.screen);
+        EXPECT_EQ(AnchorText(anchors), c.anchors) << c.what;
+        const TQvEdges expected { c.expected.x(), c.expected.y(), c.expected.x() + c.window.width(),
+            c.expected.y() + c.window.height() };
+        EXPECT_EQ(edges, expected) << c.what;
+    }
+}
+
+TEST(FormScreenRules, SlidesStepThirtyPixelsToTheExactFinalPositions)
+{
+    struct Case
+    {
+        const char *what;
+        bool out;
+        TQvAnchors anchors;
+        QRect window;
+        bool vertical;
+        QList<int> positions;
+    };
+    const Case cases[] = {
+        { "300 wide, out at the left", true, TQvAnchor::Left, { 0, 100, 300, 200 }, false,
+            Range(0, -270, -30) << -297 },
+        { "300 wide, in at the left", false, TQvAnchor::Left, { -297, 100, 300, 200 }, false,
+            Range(-297, -27, 30) << 0 },
+        { "out at the right of a 1280-pixel screen", true, TQvAnchor::Right, { 980, 100, 300, 200 }, false,
+            Range(980, 1250, 30) << 1277 },
+        { "in at the right", false, TQvAnchor::Right, { 1277, 100, 300, 200 }, false, Range(1277, 1007, -30) << 980 },
+        { "out at the top", true, TQvAnchor::Top, { 400, 0, 300, 200 }, true, Range(0, -180, -30) << -197 },
+        { "in at the top", false, TQvAnchor::Top, { 400, -197, 300, 200 }, true, Range(-197, -17, 30) << 0 },
+        { "out at the bottom", true, TQvAnchor::Bottom, { 400, 600, 300, 200 }, true, Range(600, 780, 30) << 797 },
+        { "in at the bottom", false, TQvAnchor::Bottom, { 400, 797, 300, 200 }, true, Range(797, 617, -30) << 600 },
+        { "a side anchor comes first", true, TQvAnchor::Right | TQvAnchor::Bottom, { 980, 600, 300, 200 }, false,
+            Range(980, 1250, 30) << 1277 },
+        { "no anchor: no movement", true, {}, { 400, 300, 300, 200 }, false, {} },
+    };
+    for (const Case &c : cases) {
+        const TQvSlide slide = c.out ? TQvForm::ScrollOutSlide(c.anchors, c.window, Screen1280)
+                                     : TQvForm::ScrollInSlide(c.anchors, c.window, Screen1280);
+        EXPECT_EQ(slide.positions, c.positions) << c.what;
+        if (!c.positions.isEmpty())
+            EXPECT_EQ(slide.vertical, c.vertical) << c.what;
+    }
+}
+
+TEST(FormScreenRules, SlidesFollowAScreenThatIsNotAtTheOrigin)
+{
+    const QRect screen(-1024, 0, 1024, 768);
+    const TQvSlide out = TQvForm::ScrollOutSlide(TQvAnchor::Right, { -300, 50, 300, 200 }, screen);
+    EXPECT_EQ(out.positions.first(), -300);
+    EXPECT_EQ(out.positions.last(), -3);
+    const TQvSlide in = TQvForm::ScrollInSlide(TQvAnchor::Left, { -1321, 50, 300, 200 }, screen);
+    EXPECT_EQ(in.positions.first(), -1321);
+    EXPECT_EQ(in.positions.last(), -1024);
+}
+
+TEST(FormScreenRules, CursorCountsAsInsideWithOnePixelOfSlack)
+{
+    const QRect window(100, 50, 300, 200);
+    const std::pair<QPoint, bool> cases[] = {
+        { { 99, 50 }, true },
+        { { 98, 50 }, false },
+        { { 401, 249 }, true },
+        { { 402, 100 }, false },
+        { { 200, 49 }, true },
+        { { 200, 48 }, false },
+        { { 200, 251 }, true },
+        { { 200, 252 }, false },
+    };
+    for (const auto &[cursor, inside] : cases)
+        EXPECT_EQ(TQvForm::CursorInside(window, cursor), inside) << cursor.x() << "," << cursor.y();
+}
+
+// ---- A real window ----
+
+class FormTest : public FormFixture
+{
+protected:
+    // A shown 300 x 200 window with auto-hide on, whose timer the test drives.
+    TTestForm *AutoHideWindow(QPoint at)
+    {
+        auto *form = new TTestForm(&app);
+        form->StopAutoHideTimer();
+        form->resize(300, 200);
+        form->move(at);
+        form->show();
+        form->SetAutoHide(true);
+        return form;
+    }
+
+    const QPoint farAway { 700, 500 };
+};
+
+TEST_F(FormTest, ScrollsOutAtTheLeftEdgeAndBackWhenTheCursorTouchesTheStrip)
+{
+    TTestForm *form = AutoHideWindow({ -40, 100 });
+    form->CheckAutoHide(farAway);
+    // The tick first pulls the window onto the screen, then slides it out.
+    EXPECT_EQ(AnchorText(form->HideAnchors()), "L");
+    EXPECT_TRUE(form->Snapped());
+    ASSERT_TRUE(WaitSlideEnd(*form));
+    EXPECT_EQ(form->pos(), QPoint(-297, 100));
+
+    form->CheckAutoHide({ 500, 150 });
+    EXPECT_TRUE(form->Snapped()) << "the cursor is elsewhere: the window stays out";
+    form->CheckAutoHide({ 1, 150 });
+    EXPECT_FALSE(form->Snapped());
+    EXPECT_TRUE(form->ScrollOutArmed());
+    ASSERT_TRUE(WaitSlideEnd(*form));
+    EXPECT_EQ(form->pos(), QPoint(0, 100));
+}
+
+TEST_F(FormTest, TheSlideTimerVisitsEveryStep)
+{
+    TTestForm *form = AutoHideWindow({ 0, 100 });
+    QList<int> lefts;
+    QTimer *slideTimer = form->findChild<QTimer *>(QStringLiteral("TimerSlide"));
+    QObject::connect(slideTimer, &QTimer::timeout, form, [&] { lefts.append(form->x()); });
+    form->CheckAutoHide(farAway);
+    ASSERT_TRUE(WaitSlideEnd(*form));
+    // The first step is taken at once, every further one on a tick.
+    EXPECT_EQ(QList<int> { 0 } + lefts, Range(0, -270, -30) << -297);
+}
+
+TEST_F(FormTest, WindowAtNoEdgeIsMarkedSnappedButDoesNotMove)
+{
+    TTestForm *form = AutoHideWindow({ 200, 150 });
+    form->CheckAutoHide(farAway);
+    EXPECT_TRUE(form->Snapped());
+    EXPECT_FALSE(form->Sliding());
+    EXPECT_EQ(form->pos(), QPoint(200, 150));
+}
+
+TEST_F(FormTest, LockedWindowStaysUntilUnlockedAsOftenAsLocked)
+{
+    TTestForm *form = AutoHideWindow({ 0, 100 });
+    form->LockAutoHide();
+    form->LockAutoHide();
+    form->CheckAutoHide(farAway);
+    form->UnlockAutoHide();
+    form->CheckAutoHide(farAway);
+    EXPECT_FALSE(form->Snapped());
+    EXPECT_EQ(form->Hideable(), -1);
+    form->UnlockAutoHide();
+    form->CheckAutoHide(farAway);
+    EXPECT_TRUE(form->Snapped());
+}
+
+TEST_F(FormTest, DisarmingOrSwitchingAutoHideOffBringsAScrolledOutWindowBack)
+{
+    for (const bool switchOff : { false, true }) {
+        TTestForm *form = AutoHideWindow({ 0, 100 });
+        form->CheckAutoHide(farAway);
+        ASSERT_TRUE(WaitSlideEnd(*form));
+        ASSERT_EQ(form->x(), -297);
+        if (switchOff)
+            form->SetAutoHide(false);
+        else
+            form->SetScrollOutArmed(false);
+        ASSERT_TRUE(WaitSlideEnd(*form));
+        EXPECT_EQ(form->x(), 0) << "switched off: " << switchOff;
+        EXPECT_FALSE(form->Snapped());
+        // Disarmed, it stays in although the cursor is away.
+        form->CheckAutoHide(farAway);
+        EXPECT_FALSE(form->Snapped());
+        delete form;
+    }
+}
+
+TEST_F(FormTest, AnchorStripsShowTheEdgeWhileAutoHideIsOn)
+{
+    TTestForm *form = AutoHideWindow({ 0, 100 });
+    form->CheckAutoHide({ 10, 150 });
+    EXPECT_TRUE(Shown(Strip(*form, "PanelLeftAnchor")));
+    EXPECT_FALSE(Shown(Strip(*form, "PanelRightAnchor")));
+
+    const int screenRight = TQvForm::PrimaryScreenRect().right() + 1;
+    form->move(screenRight - 300, 100);
+    form->CheckAutoHide({ screenRight - 10, 150 });
+    EXPECT_FALSE(Shown(Strip(*form, "PanelLeftAnchor")));
+    EXPECT_TRUE(Shown(Strip(*form, "PanelRightAnchor")));
+
+    form->SetAutoHide(false);
+    EXPECT_FALSE(Shown(Strip(*form, "PanelRightAnchor")));
+}
+
+TEST_F(FormTest, TheAutoHideTimerUsesTheRealCursor)
+{
+    auto *form = new TTestForm(&app);
+    form->resize(300, 200);
+    form->move(0, 100);
+    form->show();
+    QCursor::setPos(700, 500);
+    form->SetAutoHide(true);
+    EXPECT_TRUE(QTest::qWaitFor([form] { return form->Snapped() && !form->Sliding(); }, 5000));
+    EXPECT_EQ(form->x(), -297);
+}
+
+TEST_F(FormTest, DraggingTheCaptionMovesTheWindowAndClampsItWithAutoHide)
+{
+    TTestForm *form = AutoHideWindow({ 100, 100 });
+    QLabel *caption = form->LabelCaption();
+    form->SetCaption(QStringLiteral("Drag me"));
+    QTest::mousePress(caption, Qt::LeftButton, {}, { 5, 5 });
+    QTest::mouseMove(caption, { 35, 25 });
+    EXPECT_EQ(form->pos(), QPoint(130, 120));
+    QTest::mouseMove(caption, { -145, 25 });
+    EXPECT_EQ(form->pos(), QPoint(0, 140)) << "x = -50 is clamped to the edge";
+    EXPECT_TRUE(Shown(Strip(*form, "PanelLeftAnchor")));
+    QTest::mouseRelease(caption, Qt::LeftButton, {}, { -145, 25 });
+
+    form->SetEnableMove(false);
+    QTest::mousePress(caption, Qt::LeftButton, {}, { 5, 5 });
+    QTest::mouseMove(caption, { 55, 55 });
+    QTest::mouseRelease(caption, Qt::LeftButton, {}, { 55, 55 });
+    EXPECT_EQ(form->pos(), QPoint(0, 140));
+}
+
+TEST_F(FormTest, CaptionButtonsLookAndAct)
+{
+    auto *form = new TTestForm(&app);
+    form->show();
+    TQvGlyphLabel *maximize = form->LabelMaximize();
+    const QPoint home = maximize->pos();
+    const QColor normal = maximize->palette().color(QPalette::WindowText);
+
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(maximize, &enter);
+    EXPECT_EQ(maximize->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    QTest::mousePress(maximize, Qt::LeftButton, {}, { 8, 8 });
+    EXPECT_EQ(maximize->pos(), home + QPoint(1, 1));
+    QTest::mouseRelease(maximize, Qt::LeftButton, {}, { 8, 8 });
+    EXPECT_EQ(maximize->pos(), home);
+    EXPECT_EQ(maximize->text(), QStringLiteral("2"));
+    EXPECT_TRUE(form->isMaximized());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(maximize, &leave);
+    EXPECT_EQ(maximize->palette().color(QPalette::WindowText), normal);
+
+    // A double click on the caption bar does the same as the button; a hidden button disables it.
+    QTest::mouseDClick(form->ImageIcon(), Qt::LeftButton);
+    EXPECT_EQ(maximize->text(), QStringLiteral("1"));
+    maximize->hide();
+    QTest::mouseDClick(form->ImageIcon(), Qt::LeftButton);
+    EXPECT_EQ(maximize->text(), QStringLiteral("1"));
+
+    // Released outside the button: no click.
+    QTest::mousePress(form->LabelClose(), Qt::LeftButton, {}, { 8, 8 });
+    QTest::mouseRelease(form->LabelClose(), Qt::LeftButton, {}, { 40, 8 });
+    EXPECT_TRUE(form->isVisible());
+    QTest::mouseClick(form->LabelClose(), Qt::LeftButton, {}, { 8, 8 });
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(FormTest, PrioritySwitchKeepsTheWindowShownInPlace)
+{
+    auto *form = new TTestForm(&app);
+    form->move(120, 80);
+    form->show();
+    EXPECT_EQ(form->FormPriority(), 1);
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QWindow *native = form->windowHandle();
+    const QRect where = form->geometry();
+    form->priorityChanges.clear();
+
+    form->SetFormPriority(2);
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(form->windowHandle(), native) << "the native window was re-created";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->geometry(), where);
+
+    // A push and its pop change the window but tell nobody.
+    form->PushFormPriority(1);
+    EXPECT_FALSE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    form->PopFormPriority();
+    EXPECT_EQ(form->FormPriority(), 2);
+    EXPECT_TRUE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(form->priorityChanges, QList<int> { 2 });
+    EXPECT_EQ(form->windowHandle(), native);
+    EXPECT_TRUE(form->isVisible());
+
+    // A pop without a push leaves the window's own priority alone.
+    form->PopFormPriority();
+    EXPECT_EQ(form->FormPriority(), 2);
+    EXPECT_EQ(form->priorityChanges, QList<int> { 2 });
+}
+
+TEST_F(FormTest, FirstShowPreparesTheLayoutAndRunsAfterShowOnceEvenWhenItFails)
+{
+    app.Options()->Settings()->SetSnapSensitivity(350);
+    auto *form = new TTestForm(&app);
+    form->afterShowThrows = true;
+    form->SetCaption(QStringLiteral("Hello"));
+    form->show();
+    EXPECT_TRUE(form->Initialized());
+    EXPECT_EQ(form->FormPriority(), 1);
+    const QLabel *shadow = form->findChild<QLabel *>(QStringLiteral("LabelCapShadow"));
+    EXPECT_EQ(shadow->text(), QStringLiteral("Hello"));
+    EXPECT_EQ(shadow->pos(), form->LabelCaption()->pos() + QPoint(1, 1));
+    EXPECT_EQ(form->LabelClose()->geometry().right(), form->PanelTop()->width() - 1);
+    EXPECT_EQ(form->LabelMaximize()->geometry().right() + 1, form->LabelClose()->x());
+    EXPECT_EQ(form->findChild<QTimer *>(QStringLiteral("TimerAutoHide"))->interval(), 350);
+
+    ASSERT_TRUE(QTest::qWaitFor([form] { return form->afterShowCalls > 0; }, 5000));
+    form->hide();
+    form->show();
+    QTest::qWait(250);
+    EXPECT_EQ(form->afterShowCalls, 1);
+}
+
+TEST_F(FormTest, SizeableWindowFitsItsBackgroundAfterResizing)
+{
+    auto *form = new TTestForm(&app);
+    form->show();
+    int fitted = 0;
+    QObject::connect(form, &TQvForm::ResizeUp, form, [&fitted] { ++fitted; });
+    form->resize(420, 330);
+    ASSERT_TRUE(QTest::qWaitFor([&fitted] { return fitted > 0; }, 5000));
+    EXPECT_EQ(form->PanelBackground()->geometry(), QRect(0, 0, 420, 330));
+}
+
+TEST_F(FormTest, SizeableWindowResizesByItsOuterPixels)
+{
+    auto *form = new TTestForm(&app);
+    form->setGeometry(100, 100, 300, 200);
+    form->show();
+    QWindow *native = form->windowHandle();
+    QTest::mousePress(native, Qt::LeftButton, {}, { 299, 100 });
+    QTest::mouseMove(native, { 339, 100 });
+    QTest::mouseRelease(native, Qt::LeftButton, {}, { 339, 100 });
+    EXPECT_EQ(form->geometry(), QRect(100, 100, 340, 200));
+
+    auto *dialog = new TSingleDialog(&app);
+    dialog->setGeometry(100, 100, 300, 200);
+    dialog->show();
+    QTest::mousePress(dialog->windowHandle(), Qt::LeftButton, {}, { 299, 100 });
+    QTest::mouseMove(dialog->windowHandle(), { 339, 100 });
+    QTest::mouseRelease(dialog->windowHandle(), Qt::LeftButton, {}, { 339, 100 });
+    EXPECT_EQ(dialog->size(), QSize(300, 200));
+}
+
+TEST_F(FormTest, HintLineFollowsTheControlUnderTheCursor)
+{
+    auto *form = new TTestForm(&app);
+    form->resize(300, 250);
+    auto *hint = new QLabel(form->PanelClient());
+    auto *helpful = new QPushButton(QStringLiteral("Go"), form->PanelClient());
+    helpful->setToolTip(QStringLiteral("Starts it"));
+    helpful->setGeometry(10, 10, 80, 30);
+    auto *silent = new QPushButton(QStringLiteral("Stop"), form->PanelClient());
+    silent->setGeometry(10, 60, 80, 30);
+    form->SetHintLabel(hint);
+    form->show();
+
+    const auto hover = [form](QWidget *w) { QTest::mouseMove(form->windowHandle(), w->mapTo(form, QPoint(5, 5))); };
+    hover(helpful);
+    EXPECT_EQ(hint->text(), QStringLiteral("Starts it"));
+    hover(silent);
+    EXPECT_EQ(hint->text(), QStringLiteral("Nothing to explain here"));
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    hover(helpful);
+    EXPECT_EQ(hint->text(), QStringLiteral("Starts it"));
+    EXPECT_NE(hint->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+}
+
+// ---- Placement ----
+
+TEST_F(FormTest, NeverShownWindowWritesItsPlacementWhenFreedAfterLoadingItOnce)
+{
+    const std::pair<const char *, std::function<void(TQvForm *)>> ways[] = {
+        { "delete", [](TQvForm *f) { delete f; } },
+        { "deleteLater",
+            [](TQvForm *f) {
+                QPointer<TQvForm> gone(f);
+                f->deleteLater();
+                EXPECT_TRUE(QTest::qWaitFor([&gone] { return gone.isNull(); }, 5000));
+            } },
+        { "FreeAllForms", [this](TQvForm *) { manager->FreeAllForms(); } },
+    };
+    for (const auto &[how, free] : ways) {
+        folder.Write(QStringLiteral("FormStat.qvfs"),
+            "[FMF17]\r\nSize=" + QByteArray::number(TQvUtilities::PackPoint({ 320, 210 }))
+                + "\r\nPos=" + QByteArray::number(TQvUtilities::PackPoint({ 40, 60 })) + "\r\nAutoHide=1\r\n");
+        auto *form = new TPlacedForm(&app, QStringLiteral("FMF17"));
+        form->resize(100, 100);
+        free(form);
+        const IniFile store(folder.File(QStringLiteral("FormStat.qvfs")));
+        EXPECT_EQ(store.ReadString(QStringLiteral("FMF17"), QStringLiteral("Size"), {}).toInt(),
+            TQvUtilities::PackPoint({ 320, 210 }))
+            << how;
+        EXPECT_EQ(store.ReadString(QStringLiteral("FMF17"), QStringLiteral("Pos"), {}).toInt(),
+            TQvUtilities::PackPoint({ 40, 60 }))
+            << how;
+        // The priority is not stored: the window's default (top-most) goes in.
+        EXPECT_EQ(store.ReadString(QStringLiteral("FMF17"), QStringLiteral("Priority"), {}), QStringLiteral("2"))
+            << how;
+        EXPECT_EQ(store.ReadString(QStringLiteral("FMF17"), QStringLiteral("AutoHide"), {}), QStringLiteral("1"))
+            << how;
+        EXPECT_EQ(manager->Count(), 0) << how;
+    }
+}
+
+TEST_F(FormTest, StoredPlacementIsAppliedAtTheFirstShow)
+{
+    folder.Write(QStringLiteral("FormStat.qvfs"),
+        "[Other]\r\nPos=5\r\n[FMF9]\r\nSize=" + QByteArray::number(TQvUtilities::PackPoint({ 310, 220 })) + "\r\nPos="
+            + QByteArray::number(TQvUtilities::PackPoint({ 30, 40 })) + "\r\nPriority=1\r\nAutoHide=0\r\n");
+    TPlacedForm form(&app, QStringLiteral("FMF9"));
+    form.show();
+    EXPECT_EQ(form.geometry(), QRect(30, 40, 310, 220));
+    EXPECT_EQ(form.FormPriority(), 1);
+    EXPECT_FALSE(form.AutoHide());
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(FormTest, WindowWithoutApplicationObjectStaysOutOfEverything)
+{
+    {
+        TPlacedForm form(nullptr, QStringLiteral("Lonely"));
+        EXPECT_EQ(manager->Count(), 0);
+        EXPECT_EQ(form.ShowModal(), 0);
+        EXPECT_FALSE(form.isVisible());
+    }
+    EXPECT_FALSE(PlacementFile().contains(QLatin1StringView("Lonely")));
+}
+
+// ---- Modal show ----
+
+TEST_F(FormTest, ModalShowDisablesAndLowersTheOthersAndRestoresThem)
+{
+    auto *main = new TTestForm(&app);
+    main->show();
+    main->SetFormPriority(2);
+    auto *note = new TTestForm(&app);
+    note->show();
+    note->SetFormPriority(2);
+    TSingleDialog dialog(&app);
+    dialog.EnsureInitialized();
+    dialog.SetFormPriority(1);
+    main->priorityChanges.clear();
+
+    bool checked = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_FALSE(main->isEnabled());
+        EXPECT_FALSE(note->isEnabled());
+        EXPECT_EQ(main->FormPriority(), 1);
+        EXPECT_EQ(note->FormPriority(), 1);
+        EXPECT_EQ(dialog.FormPriority(), 2);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.ShowModal(), -1) << "a running dialog cannot be shown again";
+        checked = true;
+        dialog.SetModalResult(6);
+    });
+    EXPECT_EQ(dialog.ShowModal(), 6);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.FormPriority(), 1);
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(note->isEnabled());
+    EXPECT_EQ(main->FormPriority(), 2);
+    EXPECT_EQ(note->FormPriority(), 2);
+    EXPECT_TRUE(main->priorityChanges.isEmpty());
+
+    // Closing the dialog (its close button) answers Cancel.
+    QTimer::singleShot(0, &dialog, [&] { QTest::mouseClick(dialog.LabelClose(), Qt::LeftButton, {}, { 8, 8 }); });
+    EXPECT_EQ(dialog.ShowModal(), 2);
+}
+
+TEST_F(FormTest, SecondDialogOfASingletonClassBringsTheFirstForward)
+{
+    auto *first = new TSingleDialog(&app);
+    int second = 0;
+    QTimer::singleShot(0, first, [&] {
+        TSingleDialog another(&app);
+        second = another.ShowModal();
+        EXPECT_FALSE(another.isVisible());
+        first->SetModalResult(1);
+    });
+    EXPECT_EQ(first->ShowModal(), 1);
+    EXPECT_EQ(second, -1);
+
+    // Whichever of two was registered first, neither shows while the other exists.
+    TSingleDialog later(&app);
+    EXPECT_EQ(first->ShowModal(), -1);
+    EXPECT_EQ(later.ShowModal(), -1);
+}
+
+TEST_F(FormTest, DialogFreedWhileModalGivesTheOtherWindowsBack)
+{
+    auto *main = new TTestForm(&app);
+    main->SetFormPriority(2);
+    auto *dialog = new TSingleDialog(&app);
+    QTimer::singleShot(0, main, [dialog] { delete dialog; });
+    EXPECT_EQ(dialog->ShowModal(), 2);
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_EQ(main->FormPriority(), 2);
+    EXPECT_TRUE(manager->Disablers(main).isEmpty());
+}
+
+// ---- Save LF ----
+
+TEST_F(FormTest, SaveLfButtonWritesTheWindowsTexts)
+{
+    TTestForm form(&app);
+    form.SetCaption(QStringLiteral("Test window"));
+    form.ButtonSaveMe()->click();
+    const IniFile language(app.LanguageFilePath());
+    EXPECT_EQ(language.ReadString(QStringLiteral("TTestForm"), QStringLiteral("TTestForm.Cap"), {}),
+        QStringLiteral("Test window"));
+    EXPECT_EQ(language.ReadString(QStringLiteral("TTestForm"), QStringLiteral("LabelCaption.Cap"), {}),
+        QStringLiteral("Test window"));
+    const QStringList keys = language.ReadSection(QStringLiteral("TTestForm"));
+    for (const char *skipped :
+        { "LabelCapShadow.Cap", "LabelClose.Cap", "ButtonSaveMe.Cap", "LabelCapBtnClrSaver.Cap" })
+        EXPECT_FALSE(keys.contains(QLatin1StringView(skipped), Qt::CaseInsensitive)) << skipped;
+    EXPECT_EQ(language.ReadString(QStringLiteral("Strings"), QStringLiteral("S003"), {}),
+        QStringLiteral("Nothing to explain here"));
+}
+
+TEST_F(FormTest, SaveLfFailureIsReportedThroughTheMessageDialog)
+{
+    QStringList messages;
+    manager->SetMessageDialogHandler(
+        [&messages](const QString &message, quint32, int icon, const QString &caption, int, QStringList *) {
+            messages << message << QString::number(icon) << caption;
+            return 1;
+        });
+    app.Options()->Settings()->SetLanguageFileName(QStringLiteral("Missing/Lang.qvlp"));
+    TTestForm form(&app);
+    form.ButtonSaveMe()->click();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[0].contains(QLatin1StringView("Lang.qvlp"))) << messages[0].toStdString();
+    EXPECT_EQ(messages[1], QStringLiteral("16"));
+    // The default caption comes from the same (missing) language file: its key shows.
+    EXPECT_EQ(messages[2], QStringLiteral("S002"));
+    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("Language/Missing"))));
+}
