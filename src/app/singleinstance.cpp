@@ -36,17 +36,22 @@ QByteArray Encode(quint32 value)
 
 }
 
+// The user's runtime folder (private to the user), else the shared temporary folder.
+QString RuntimeFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
 QString LockFilePath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/orvella-") + UserName() + QStringLiteral(".lock");
+    return RuntimeFolder() + QStringLiteral("/orvella-") + UserName() + QStringLiteral(".lock");
 }
 
 QString ServerName()
 {
-    return QStringLiteral("orvella-main-") + UserName();
+    // A full path: the socket lives beside the lock, in the user's own folder.
+    return RuntimeFolder() + QStringLiteral("/orvella-") + UserName() + QStringLiteral(".socket");
 }
 
 quint32 SendMessage(const QString &serverName, quint32 message, int timeoutMs)

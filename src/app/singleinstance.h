@@ -15,7 +15,8 @@ namespace QvSingleInstance {
 // One fixed non-zero value that tells our main window from anything else listening on the name.
 constexpr quint32 RecognitionValue = 0x4F52564E;
 
-// Names include the user, so that two users of one machine each run their own Orvella.
+// In the user's runtime folder, and named for the user, so that two users of one machine each run
+// their own Orvella.
 QString LockFilePath();
 QString ServerName();
 

@@ -4,6 +4,9 @@ list(APPEND ORVELLA_GUI_SOURCES
     src/windows/controltag.h src/windows/controltag.cpp
     src/windows/form.h src/windows/form.cpp
     src/windows/formmanager.h src/windows/formmanager.cpp
+    src/windows/formmsg.h src/windows/formmsg.cpp
     src/windows/formtexts.h src/windows/formtexts.cpp
     src/windows/glyphlabel.h src/windows/glyphlabel.cpp
+    src/windows/guiutilities.h src/windows/guiutilities.cpp
+    src/windows/popupmachine.h src/windows/popupmachine.cpp
 )

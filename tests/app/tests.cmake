@@ -1,3 +1,4 @@
 list(APPEND ORVELLA_GUI_TEST_SOURCES
     app/singleinstance_test.cpp
+    app/forminit_test.cpp
 )

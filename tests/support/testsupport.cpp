@@ -96,9 +96,13 @@ struct PrivateConfigHome
     PrivateConfigHome()
     {
         dir.setAutoRemove(true);
+        runtime.setAutoRemove(true);
         qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+        // The single-instance lock and socket of windows made in tests stay private too.
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     }
     QTemporaryDir dir;
+    QTemporaryDir runtime;
 };
 
 const PrivateConfigHome privateConfigHome;

@@ -3,5 +3,7 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     windows/formfixture.h
     windows/form_test.cpp
     windows/formmanager_test.cpp
+    windows/formmsg_test.cpp
     windows/formtexts_test.cpp
+    windows/popupmachine_test.cpp
 )

@@ -1,0 +1,168 @@
+#include "app/forminit.h"
+
+#include "app/splashart.h"
+#include "clock/theme/cclock.h"
+#include "mainwindow/orva_formmain.h"
+#include "model/appobj.h"
+#include "model/categorymanager.h"
+#include "model/notemanager.h"
+#include "model/options.h"
+#include "model/settings.h"
+#include "model/utilities.h"
+#include "persistence/error.h"
+#include "windows/controltag.h"
+#include "windows/exclusiveloopsoundplayer.h"
+#include "windows/formmanager.h"
+#include "windows/formmsg.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace {
+
+// The product word of the critical error is fixed: it must show even without a language file.
+const QString Product = QStringLiteral("Orvella");
+
+}
+
+TFormInit::TFormInit(const QString &appPath)
+    : TQvForm(nullptr)
+    , m_appPath(appPath)
+    , m_imageSplash(new QLabel(PanelClient()))
+    , m_labelVersion(new QLabel(PanelClient()))
+    , m_labelStatus(new QLabel(PanelClient()))
+{
+    setObjectName(QStringLiteral("FormInit"));
+    SetCaption(QStringLiteral("Starting Orvella..."));
+    SetSubTitle(QStringLiteral("Please wait a minute while Orvella is starting..."));
+    PanelTop()->hide();
+
+    m_imageSplash->setObjectName(QStringLiteral("ImageSplash"));
+    m_imageSplash->setPixmap(QvSplashArt::SplashPicture());
+    m_imageSplash->resize(m_imageSplash->pixmap().size());
+    m_imageSplash->move(0, 0);
+
+    m_labelVersion->setObjectName(QStringLiteral("LabelVersion"));
+    m_labelVersion->setText(QStringLiteral("1.0.0.1413"));
+    m_labelVersion->setAttribute(Qt::WA_TranslucentBackground);
+    m_labelVersion->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 200); font-size: 11px;"));
+    m_labelVersion->adjustSize();
+    m_labelVersion->move(272, 156);
+
+    m_labelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    m_labelStatus->setAlignment(Qt::AlignCenter);
+    QvControlTag::Set(m_labelStatus, -1);
+    m_labelStatus->move(270, 18);
+    m_labelStatus->hide();
+}
+
+TFormInit::~TFormInit()
+{
+    FormDestroy();
+}
+
+void TFormInit::InitDefaults()
+{
+    TQvForm::InitDefaults();
+    SetFormPriority(2);
+}
+
+void TFormInit::PrepareLayout()
+{
+    TQvForm::PrepareLayout();
+    const QSize picture = m_imageSplash->size();
+    resize(picture);
+    if (const QRect screen = PrimaryScreenRect(); screen.isValid())
+        move(screen.center() - QPoint(picture.width() / 2, picture.height() / 2));
+}
+
+void TFormInit::AfterShow()
+{
+    TQvForm::AfterShow();
+    if (!RunStartup())
+        QCoreApplication::exit(1);
+    hide();
+}
+
+void TFormInit::SetStage(const QString &text)
+{
+    m_stage = text;
+    m_labelStatus->setText(text);
+    // The stages block the message loop: paint now so the window shows before the next step.
+    repaint();
+}
+
+QString TFormInit::CriticalErrorCaption()
+{
+    return Product + QStringLiteral(" Critical Error");
+}
+
+QString TFormInit::CriticalErrorText(const QString &message, const QString &stage)
+{
+    return Product + QStringLiteral(" cannot be initialized properly.\r\n\r\n") + QStringLiteral("Error message:\r\n")
+        + message + QStringLiteral("\r\n") + QStringLiteral("At the stage:\r\n") + stage + QStringLiteral("\r\n\r\n")
+        + QStringLiteral("We are very sorry to bring you such trouble.\r\n")
+        + QStringLiteral("Please contact Tamberlin Software. Orvella will now terminate.");
+}
+
+void TFormInit::ShowCriticalError(const QString &text)
+{
+    QMessageBox::critical(nullptr, CriticalErrorCaption(), text, QMessageBox::Ok);
+}
+
+bool TFormInit::RunStartup()
+{
+    SetStage(QStringLiteral("Creating global application object..."));
+    m_appObj = new TQvAppObj(m_appPath);
+    try {
+        Stages();
+    } catch (const EQvError &e) {
+        ShowCriticalError(CriticalErrorText(e.Message(), m_stage));
+        return false;
+    }
+    return true;
+}
+
+void TFormInit::Stages()
+{
+    TQvAppObj *app = m_appObj;
+    // The window side of the application object: the window manager and the alarm sound.
+    auto *manager = new TQvFormManager(app);
+    InstallMessageDialog(*manager);
+    app->Utilities()->SetSoundPlayer(new TQvExclusiveLoopSoundPlayer(app->Utilities()));
+    SetAppObj(app);
+    manager->RegisterForm(this);
+
+    SetStage(QStringLiteral("Loading options..."));
+    TQvOptions *options = app->Options();
+    if (QFileInfo::exists(options->GetFileName())) {
+        options->Load();
+    } else {
+        options->LoadDefaults();
+        options->Save();
+    }
+
+    SetStage(QStringLiteral("Loading Notes..."));
+    app->NoteManager()->Load();
+
+    SetStage(QStringLiteral("Loading Categories..."));
+    app->CategoryManager()->Load();
+
+    SetStage(QStringLiteral("Loading Clock Theme..."));
+    m_clockTheme = new TQvCClock(app);
+    m_clockTheme->setObjectName(QStringLiteral("DefaultClockTheme"));
+    m_clockTheme->Load();
+
+    SetStage(QStringLiteral("Creating and registering forms..."));
+    TQvForm *main = manager->CreateMainForm([](TQvAppObj *a) { return new TORVA_FormMain(a); });
+
+    SetStage(QStringLiteral("All modules loaded. Displaying Notes..."));
+    main->EnsureInitialized();
+    if (app->Options()->Settings()->ShowMainWindow()) {
+        main->show();
+        main->raise();
+        main->activateWindow();
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "windows/form.h"
+
+#include <memory>
+
+class QLabel;
+class TQvCClock;
+
+// The splash window. 100 ms after it first shows it brings the system up in stages; any failure
+// ends the program after one critical-error message that names the stage.
+class TFormInit final : public TQvForm
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFormInit)
+
+public:
+    // appPath: the program folder; empty for the folder of the executable.
+    explicit TFormInit(const QString &appPath = {});
+    ~TFormInit() override;
+
+    void InitDefaults() override;
+    void PrepareLayout() override;
+    void AfterShow() override;
+
+    // The stages; true when the system is up. On failure the critical error was shown.
+    bool RunStartup();
+    void SetStage(const QString &text);
+    QString Stage() const { return m_stage; }
+
+    // The texts of the critical-error box.
+    static QString CriticalErrorCaption();
+    static QString CriticalErrorText(const QString &message, const QString &stage);
+
+    QLabel *ImageSplash() const { return m_imageSplash; }
+    QLabel *LabelVersion() const { return m_labelVersion; }
+    QLabel *LabelStatus() const { return m_labelStatus; }
+    // The application object made by the first stage; null before.
+    TQvAppObj *CreatedAppObj() const { return m_appObj; }
+    TQvCClock *ClockTheme() const { return m_clockTheme; }
+
+private:
+    void Stages();
+    // Shows the critical error; tests replace it to answer the box themselves.
+    void ShowCriticalError(const QString &text);
+
+    QString m_appPath;
+    QString m_stage;
+    QLabel *m_imageSplash;
+    QLabel *m_labelVersion;
+    QLabel *m_labelStatus;
+    TQvAppObj *m_appObj = nullptr;
+    TQvCClock *m_clockTheme = nullptr;
+};

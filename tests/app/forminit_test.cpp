@@ -1,0 +1,98 @@
+#include "app/forminit.h"
+#include "mainwindow/orva_formmain.h"
+#include "model/appobj.h"
+#include "model/options.h"
+#include "model/settings.h"
+#include "windows/formmanager.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "support/testsupport.h"
+
+namespace {
+
+// A program folder with the files a start needs, copied from the build's program folder.
+void Install(const TestAppFolder &folder)
+{
+    const QString from = QStringLiteral(ORVELLA_RUN_DIR "/");
+    for (const QString name : { QStringLiteral("Notes.qvnl"), QStringLiteral("Categories.qvcl"),
+             QStringLiteral("DefClock.qvcp"), QStringLiteral("Language/Default.qvlp") }) {
+        QFile f(from + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        folder.Write(name, f.readAll());
+    }
+}
+
+TEST(FormInitTest, StartupLoadsEverythingAndWritesDefaultOptions)
+{
+    TestAppFolder folder;
+    Install(folder);
+    TFormInit splash(folder.Path());
+    ASSERT_TRUE(splash.RunStartup());
+    EXPECT_EQ(splash.Stage(), QStringLiteral("All modules loaded. Displaying Notes..."));
+    TQvAppObj *app = splash.CreatedAppObj();
+    ASSERT_NE(app, nullptr);
+    EXPECT_TRUE(QFile::exists(folder.File(QStringLiteral("Options.qvod"))));
+    EXPECT_EQ(app->Options()->Settings()->SnapSensitivity(), 500);
+    TQvFormManager *manager = TQvFormManager::Of(app);
+    ASSERT_NE(manager, nullptr);
+    auto *main = qobject_cast<TORVA_FormMain *>(manager->MainForm());
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->objectName(), QStringLiteral("ORVA_FormMain"));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->FormPriority(), 2);
+    EXPECT_TRUE(main->AutoHide());
+    EXPECT_GE(manager->IndexOfClassName(QStringLiteral("TFormInit")), 0);
+
+    // The message port answers as the main window must.
+    EXPECT_EQ(main->WindowMessage(0x8005, 0, 0), 0x4F52564E);
+    main->SetMainWindowVisible(false);
+    EXPECT_FALSE(main->ActionShowMainWindow()->isChecked());
+    main->WindowMessage(0x8006, 0, 0);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->ActionShowMainWindow()->isChecked());
+    // The splash lives on this stack, not in the manager's care.
+    manager->UnregisterForm(&splash);
+    manager->FreeAllForms();
+}
+
+TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
+{
+    EXPECT_EQ(TFormInit::CriticalErrorCaption(), QStringLiteral("Orvella Critical Error"));
+    EXPECT_EQ(TFormInit::CriticalErrorText(
+                  QStringLiteral("File not found: /x/Notes.qvnl"), QStringLiteral("Loading Notes...")),
+        QStringLiteral("Orvella cannot be initialized properly.\r\n\r\nError message:\r\nFile not found: "
+                       "/x/Notes.qvnl\r\nAt the stage:\r\nLoading Notes...\r\n\r\nWe are very sorry to bring you "
+                       "such trouble.\r\nPlease contact Tamberlin Software. Orvella will now terminate."));
+
+    TestAppFolder folder;
+    Install(folder);
+    QFile::remove(folder.File(QStringLiteral("Notes.qvnl")));
+    TFormInit splash(folder.Path());
+    QString seen;
+    QTimer::singleShot(0, qApp, [&seen] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                seen = box->windowTitle() + QStringLiteral("|") + box->text();
+                box->accept();
+            }
+        }
+    });
+    EXPECT_FALSE(splash.RunStartup());
+    EXPECT_EQ(splash.Stage(), QStringLiteral("Loading Notes..."));
+    EXPECT_TRUE(seen.startsWith(QStringLiteral("Orvella Critical Error|"))) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("File not found: ") + folder.File(QStringLiteral("Notes.qvnl"))));
+    EXPECT_TRUE(
+        seen.contains(QStringLiteral("At the stage:\r\nLoading Notes...")) || seen.contains("Loading Notes..."));
+    // The options were written before the notes were read.
+    EXPECT_TRUE(QFile::exists(folder.File(QStringLiteral("Options.qvod"))));
+    if (TQvFormManager *manager = TQvFormManager::Of(splash.CreatedAppObj()))
+        manager->UnregisterForm(&splash);
+}
+
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Starts the real program on a private X server in a copy of the program folder:
+# a first start writes the options with their defaults and keeps running; a second start ends at
+# once with status 0; without its notes file the program shows one critical-error box and ends
+# when it is answered.
+set -u
+run_dir=$1
+work=$(mktemp -d)
+trap 'kill "${first:-}" 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+
+copy_install() {
+    rm -rf "$work/app"
+    cp -r "$run_dir" "$work/app"
+    rm -f "$work/app/Options.qvod" "$work/app/FormStat.qvfs"
+}
+
+# Each start gets its own runtime folder, so the single-instance lock and socket are private to the test.
+export XDG_RUNTIME_DIR="$work/runtime"
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+copy_install
+"$work/app/orvella" >"$work/first.log" 2>&1 &
+first=$!
+for _ in $(seq 1 100); do
+    [ -s "$work/app/Options.qvod" ] && break
+    sleep 0.1
+done
+[ -s "$work/app/Options.qvod" ] || fail "the options file was not written"
+"$work/app/orvella-data" dump "$work/app/Options.qvod" | grep -q '"SnapSensitivity": 500' || fail "the options hold no defaults"
+sleep 1
+kill -0 "$first" 2>/dev/null || fail "the first instance ended"
+
+timeout 20 "$work/app/orvella" >"$work/second.log" 2>&1
+status=$?
+[ "$status" -eq 0 ] || fail "the second start ended with $status"
+kill -0 "$first" 2>/dev/null || fail "the first instance ended after the second start"
+kill "$first"
+wait "$first" 2>/dev/null
+
+copy_install
+rm -f "$work/app/Notes.qvnl"
+"$work/app/orvella" >"$work/broken.log" 2>&1 &
+broken=$!
+box=""
+for _ in $(seq 1 100); do
+    box=$(xdotool search --name "Orvella Critical Error" 2>/dev/null | head -n 1)
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no critical-error box appeared"
+kill -0 "$broken" 2>/dev/null || fail "the program ended before the box was answered"
+xdotool windowactivate --sync "$box" key --window "$box" Return 2>/dev/null || xdotool key --window "$box" Return
+for _ in $(seq 1 50); do
+    kill -0 "$broken" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$broken" 2>/dev/null; then
+    kill "$broken"
+    fail "the program kept running after the box was answered"
+fi
+echo "smoke test passed"
