@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -58,7 +59,17 @@ TEST(FormInitTest, StartupLoadsEverythingAndWritesDefaultOptions)
     EXPECT_TRUE(main->ActionShowMainWindow()->isChecked());
     // The splash lives on this stack, not in the manager's care.
     manager->UnregisterForm(&splash);
-    manager->FreeAllForms();
+
+    // Shutting down frees every window, and the main window stores its placement on the way.
+    QPointer<TORVA_FormMain> watch(main);
+    main->move(120, 140);
+    main->ShutDown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_EQ(manager->Count(), 0);
+    const QByteArray store = folder.Read(QStringLiteral("FormStat.qvfs"));
+    EXPECT_TRUE(store.contains("[ORVA_FormMain]")) << store.toStdString();
+    EXPECT_TRUE(store.contains("Pos=280120")) << store.toStdString();
 }
 
 TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
