@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Builds the persistence fuzz target with clang and runs it for N seconds (default 60) on a working
-# copy of the seed corpus in build/fuzz/corpus-work, which keeps what earlier runs found.
+# Builds a fuzz target with clang and runs it for N seconds (default 60) on a working copy of its
+# seed corpus in build/fuzz/<target>-work, which keeps what earlier runs found.
+#   scripts/fuzz.sh [SECONDS] [persistence|clocktheme|library]
 # Findings (crash-*, leak-*, timeout-*, oom-*) go to build/fuzz/artifacts/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
+target=${2:-persistence}
+case "$target" in
+    persistence) corpus="$root/fuzz/corpus" ;;
+    clocktheme) corpus="$root/fuzz/corpus-clock" ;;
+    library) corpus="$root/fuzz/corpus-library" ;;
+    *) echo "Unknown fuzz target: $target" >&2; exit 2 ;;
+esac
 build="$root/build/fuzz"
 
 "$root/scripts/install-deps.sh"
@@ -19,10 +27,11 @@ fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DORVELLA_BUILD_FUZZ=ON -DORVELLA_BUILD_TESTS=OFF
-cmake --build "$build" -j2 --target persistence_fuzz
+cmake --build "$build" -j2 --target "${target}_fuzz"
 
-mkdir -p "$build/corpus-work" "$build/artifacts" "$build/xdg-config"
-cp "$root"/fuzz/corpus/* "$build/corpus-work/"
+work="$build/${target}-work"
+mkdir -p "$work" "$build/artifacts" "$build/xdg-config"
+cp "$corpus"/* "$work/"
 
 # Anything the target might write to the working folder stays inside the build; the autostart
 # entry is switched off by the target, the separate config folder is a second guard.
@@ -30,6 +39,6 @@ cd "$build"
 export XDG_CONFIG_HOME="$build/xdg-config"
 export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-exec "$build/fuzz/persistence_fuzz" "$build/corpus-work" \
+exec "$build/fuzz/${target}_fuzz" "$work" \
     -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=512 \
     -artifact_prefix="$build/artifacts/" -print_final_stats=1

@@ -33,23 +33,6 @@ QByteArray Count(qsizetype count)
     return QByteArray(raw, 4);
 }
 
-// An integer the way the profile functions read one: the value's leading decimal number with an
-// optional sign (0 when it starts with anything else); the default when the key is missing or empty.
-int ReadProfileInt(const IniFile &store, const QString &section, const QString &key, int defaultValue)
-{
-    const QString value = store.ReadString(section, key, QString());
-    if (value.isEmpty())
-        return defaultValue;
-    qsizetype i = 0;
-    const bool negative = value[0] == u'-';
-    if (negative || value[0] == u'+')
-        ++i;
-    quint32 number = 0;
-    for (; i < value.size() && value[i] >= u'0' && value[i] <= u'9'; ++i)
-        number = number * 10 + quint32(value[i].unicode() - u'0');
-    return int(negative ? 0u - number : number);
-}
-
 // The placement store, or nothing when it cannot be read: then no note has a stored placement.
 std::optional<IniFile> OpenStore(const TQvAppObj *app)
 {
@@ -73,10 +56,10 @@ void FillPlacement(TQvFormStatus &status, const IQvWindowServices *windows, cons
         status.SetPriority(open->priority);
         status.SetInfoExists(true);
     } else if (store && store->SectionExists(name)) {
-        status.SetAutoHide(ReadProfileInt(*store, name, QStringLiteral("AutoHide"), 0) == 1);
-        status.SetPriority(ReadProfileInt(*store, name, QStringLiteral("Priority"), 1));
-        status.SetPos(ReadProfileInt(*store, name, QStringLiteral("Pos"), NoPlacement));
-        status.SetSize(ReadProfileInt(*store, name, QStringLiteral("Size"), NoPlacement));
+        status.SetAutoHide(store->ReadInteger(name, QStringLiteral("AutoHide"), 0) == 1);
+        status.SetPriority(store->ReadInteger(name, QStringLiteral("Priority"), 1));
+        status.SetPos(store->ReadInteger(name, QStringLiteral("Pos"), NoPlacement));
+        status.SetSize(store->ReadInteger(name, QStringLiteral("Size"), NoPlacement));
         status.SetInfoExists(status.Pos() != NoPlacement && status.Size() != NoPlacement);
     } else {
         status.SetInfoExists(false);

@@ -185,6 +185,21 @@ void IniFile::CheckWritable(const QString &section, const QString &key, const QS
         throw EQvError(QStringLiteral("Cannot write file %1: %2").arg(QDir::toNativeSeparators(m_fileName), problem));
 }
 
+int IniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    const QString value = ReadString(section, key, QString());
+    if (value.isEmpty())
+        return defaultValue;
+    qsizetype i = 0;
+    const bool negative = value[0] == u'-';
+    if (negative || value[0] == u'+')
+        ++i;
+    quint32 number = 0;
+    for (; i < value.size() && value[i] >= u'0' && value[i] <= u'9'; ++i)
+        number = number * 10 + quint32(value[i].unicode() - u'0');
+    return int(negative ? 0u - number : number);
+}
+
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     CheckWritable(section, key, value);

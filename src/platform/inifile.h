@@ -34,6 +34,10 @@ public:
     QString FileName() const { return m_fileName; }
 
     QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
+    // An integer the way the profile functions read one: the value's leading decimal number with an
+    // optional sign (0 when it starts with anything else); the default when the key is missing or empty.
+    int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
+
     // Sets the value of key in the first section of that name; a missing key is added at the end
     // of that section, a missing section at the end of the file. Names and value must fit on one
     // line, and the key may not contain '='.

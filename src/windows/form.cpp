@@ -79,23 +79,6 @@ void SetTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
-// An integer the way the profile functions read one: the value's leading decimal number with an
-// optional sign (0 when it starts with anything else); the default when the key is missing or empty.
-int ReadProfileInt(const IniFile &store, const QString &section, const QString &key, int defaultValue)
-{
-    const QString value = store.ReadString(section, key, QString());
-    if (value.isEmpty())
-        return defaultValue;
-    qsizetype i = 0;
-    const bool negative = value[0] == u'-';
-    if (negative || value[0] == u'+')
-        ++i;
-    quint32 number = 0;
-    for (; i < value.size() && value[i] >= u'0' && value[i] <= u'9'; ++i)
-        number = number * 10 + quint32(value[i].unicode() - u'0');
-    return int(negative ? 0u - number : number);
-}
-
 void AppendFinal(TQvSlide &slide, int position)
 {
     if (slide.positions.isEmpty() || slide.positions.last() != position)
@@ -388,11 +371,10 @@ void TQvForm::LoadPlacement()
         return;
     const IniFile store(app->AppPath() + QvFileNames::FormStatus);
     const QString section = objectName();
-    const int size = ReadProfileInt(store, section, QStringLiteral("Size"), GetPackedSize());
-    const int position
-        = ReadProfileInt(store, section, QStringLiteral("Pos"), TQvUtilities::PackPoint(QPoint(x(), y())));
-    const int priority = ReadProfileInt(store, section, QStringLiteral("Priority"), m_formPriority);
-    const bool autoHide = ReadProfileInt(store, section, QStringLiteral("AutoHide"), m_autoHide ? 1 : 0) != 0;
+    const int size = store.ReadInteger(section, QStringLiteral("Size"), GetPackedSize());
+    const int position = store.ReadInteger(section, QStringLiteral("Pos"), TQvUtilities::PackPoint(QPoint(x(), y())));
+    const int priority = store.ReadInteger(section, QStringLiteral("Priority"), m_formPriority);
+    const bool autoHide = store.ReadInteger(section, QStringLiteral("AutoHide"), m_autoHide ? 1 : 0) != 0;
 
     move(TQvUtilities::UnpackPoint(position));
     const QPoint packedSize = TQvUtilities::UnpackPoint(size);

@@ -107,6 +107,20 @@ TEST_F(IniFileReadTest, LooksUpLikeTheProfileFunctions)
     }
 }
 
+TEST_F(IniFileReadTest, ReadsIntegersLikeTheProfileFunctions)
+{
+    WriteBytes("[N]\r\nplain=42\r\nneg=-7\r\nplus=+5\r\ntrail=12abc\r\nword=abc\r\nempty=\r\n");
+    const IniFile ini(Path());
+    const struct
+    {
+        const char *key;
+        int expected;
+    } cases[] = { { "plain", 42 }, { "neg", -7 }, { "plus", 5 }, { "trail", 12 }, { "word", 0 }, { "empty", 99 },
+        { "missing", 99 } };
+    for (const auto &c : cases)
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("N"), QString::fromUtf8(c.key), 99), c.expected) << c.key;
+}
+
 TEST_F(IniFileReadTest, ListsSectionsAndKeysOnceInFileOrder)
 {
     WriteBytes(Sample);
