@@ -76,8 +76,20 @@ TQvNote *TQvNoteManager::NoteByKey(int key) const
 
 const TQvSettings *TQvNoteManager::Settings() const
 {
-    const TQvAppObj *app = GetAppObj();
-    return app ? app->Options()->Settings() : nullptr;
+    if (!m_settings) {
+        const TQvAppObj *app = GetAppObj();
+        m_settings = app ? app->Options()->Settings() : nullptr;
+    }
+    return m_settings;
+}
+
+const TQvCategoryManager *TQvNoteManager::Categories() const
+{
+    if (!m_categories) {
+        const TQvAppObj *app = GetAppObj();
+        m_categories = app ? app->CategoryManager() : nullptr;
+    }
+    return m_categories;
 }
 
 bool TQvNoteManager::GetSorted() const
@@ -158,8 +170,7 @@ int TQvNoteManager::CompareItems(const TQvStorableListItem *item1, const TQvStor
         r = b->Priority() - a->Priority();
         break;
     case ByCategory: {
-        const TQvAppObj *app = GetAppObj();
-        const TQvCategoryManager *categories = app ? app->CategoryManager() : nullptr;
+        const TQvCategoryManager *categories = Categories();
         const TQvCategory *ca = categories ? categories->CategoryByKey(a->CategoryKey()) : nullptr;
         const TQvCategory *cb = categories ? categories->CategoryByKey(b->CategoryKey()) : nullptr;
         if (ca && cb)

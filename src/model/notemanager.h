@@ -6,6 +6,7 @@
 #include <QSize>
 #include <optional>
 
+class TQvCategoryManager;
 class TQvNote;
 class TQvSettings;
 
@@ -56,7 +57,12 @@ public:
 
 private:
     const TQvSettings *Settings() const;
+    const TQvCategoryManager *Categories() const;
     QString Translated(const QString &key) const;
+
+    // Sorting compares often; the owner chain never changes, so the lookups are made once.
+    mutable const TQvSettings *m_settings = nullptr;
+    mutable const TQvCategoryManager *m_categories = nullptr;
 
     // While a file is read every note starts with the same texts; they are looked up once.
     std::optional<std::pair<QString, QString>> m_loadingTexts;
