@@ -26,7 +26,15 @@
 #include <functional>
 #include <memory>
 
+#include "fuzzsupport.h"
+
 namespace {
+
+using QvFuzz::Check;
+using QvFuzz::Int32;
+using QvFuzz::ReadOwn;
+using QvFuzz::ShortString;
+using QvFuzz::Written;
 
 enum Mode : quint8 {
     PartRecords,
@@ -35,34 +43,6 @@ enum Mode : quint8 {
     ThemeContent,
     ModeCount,
 };
-
-// A broken promise of the reader: abort, so that libFuzzer keeps the input.
-void Check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
-
-QByteArray Written(const TQvPersistent &object)
-{
-    QByteArray bytes;
-    WriteObject(bytes, object);
-    return bytes;
-}
-
-void ReadOwn(const QByteArray &bytes, TQvPersistent &object)
-{
-    try {
-        TQvByteReader reader(bytes);
-        ReadObject(reader, object);
-        Check(reader.AtEnd(), "a written record is read to its end");
-    } catch (const EQvError &e) {
-        std::fprintf(stderr, "written record does not read back: %s\n", e.what());
-        std::abort();
-    }
-}
 
 void CheckPicture(const TQvBitmap32 &picture)
 {
@@ -158,24 +138,7 @@ void FuzzTheme(const QByteArray &file)
 
 void WriteSeed(const QString &folder, const char *name, Mode mode, const QByteArray &content)
 {
-    QFile file(folder + QLatin1Char('/') + QLatin1String(name));
-    const QByteArray bytes = char(mode) + content;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write seed %s\n", name);
-        std::exit(1);
-    }
-}
-
-QByteArray Int32(qint32 v)
-{
-    char raw[4];
-    qToLittleEndian(v, raw);
-    return QByteArray(raw, 4);
-}
-
-QByteArray ShortString(const QByteArray &s)
-{
-    return char(s.size()) + s;
+    QvFuzz::WriteSeedFile(folder, name, char(mode) + content);
 }
 
 QByteArray Prop(const QByteArray &name, const QByteArray &value)
@@ -254,13 +217,7 @@ void WriteSeeds(const QString &folder)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    const char *const flag = "-write_seeds=";
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp((*argv)[i], flag, std::strlen(flag)) == 0) {
-            WriteSeeds(QString::fromLocal8Bit((*argv)[i] + std::strlen(flag)));
-            std::exit(0);
-        }
-    }
+    QvFuzz::HandleWriteSeeds(*argc, *argv, WriteSeeds);
     return 0;
 }
 

@@ -31,16 +31,15 @@
 #include <cstring>
 #include <memory>
 
+#include "fuzzsupport.h"
+
 namespace {
 
-// A broken promise of the importer: abort, so that libFuzzer keeps the input.
-void Check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using QvFuzz::Check;
+using QvFuzz::Int32;
+using QvFuzz::ReadOwn;
+using QvFuzz::ShortString;
+using QvFuzz::Written;
 
 // No windows: notices go nowhere and no note window is open.
 class NoWindows final : public IQvWindowServices
@@ -183,7 +182,7 @@ Installation *fresh;
 
 void WriteSeed(const QString &folder, const char *name, const QByteArray &bytes)
 {
-    WriteOrExit(folder + QLatin1Char('/') + QLatin1String(name), bytes);
+    QvFuzz::WriteSeedFile(folder, name, bytes);
 }
 
 void WriteSeeds(const QString &folder)
@@ -225,13 +224,7 @@ void WriteSeeds(const QString &folder)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     QvAutoStart::SetSuppressed(true);
-    const char *const flag = "-write_seeds=";
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp((*argv)[i], flag, std::strlen(flag)) == 0) {
-            WriteSeeds(QString::fromLocal8Bit((*argv)[i] + std::strlen(flag)));
-            std::exit(0);
-        }
-    }
+    QvFuzz::HandleWriteSeeds(*argc, *argv, WriteSeeds);
     target = new Installation;
     fresh = new Installation;
     return 0;

@@ -28,7 +28,15 @@
 
 #include "support/testlist.h"
 
+#include "fuzzsupport.h"
+
 namespace {
+
+using QvFuzz::Check;
+using QvFuzz::Int32;
+using QvFuzz::ReadOwn;
+using QvFuzz::ShortString;
+using QvFuzz::Written;
 
 enum Mode : quint8 {
     ItemRecords,
@@ -79,35 +87,6 @@ const TQvPropTable &TAllKinds::PublishedProperties() const
         };
     }();
     return table;
-}
-
-// A broken promise of the readers: abort, so that libFuzzer keeps the input.
-void Check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
-
-QByteArray Written(const TQvPersistent &object)
-{
-    QByteArray bytes;
-    WriteObject(bytes, object);
-    return bytes;
-}
-
-// Reading what we wrote must not fail.
-void ReadOwn(const QByteArray &bytes, TQvPersistent &object)
-{
-    try {
-        TQvByteReader reader(bytes);
-        ReadObject(reader, object);
-        Check(reader.AtEnd(), "a written record is read to its end");
-    } catch (const EQvError &e) {
-        std::fprintf(stderr, "written record does not read back: %s\n", e.what());
-        std::abort();
-    }
 }
 
 using ObjectFactory = std::function<std::unique_ptr<TQvPersistent>()>;
@@ -209,12 +188,7 @@ void FuzzList(QByteArrayView bytes, bool compressed)
 
 void WriteSeed(const QString &folder, const char *name, Mode mode, const QByteArray &content)
 {
-    QFile file(folder + QLatin1Char('/') + QLatin1String(name));
-    const QByteArray bytes = char(mode) + content;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write seed %s\n", name);
-        std::exit(1);
-    }
+    QvFuzz::WriteSeedFile(folder, name, char(mode) + content);
 }
 
 void FillItem(TQvTestItem &item, int key, int number)
@@ -230,18 +204,6 @@ void FillItem(TQvTestItem &item, int key, int number)
     item.size = 40000;
     item.deadline = 45678.75;
     item.alarmTime = 45678.5;
-}
-
-QByteArray Int32(qint32 v)
-{
-    char raw[4];
-    qToLittleEndian(v, raw);
-    return QByteArray(raw, 4);
-}
-
-QByteArray ShortString(const QByteArray &s)
-{
-    return char(s.size()) + s;
 }
 
 // A record that uses what the program never writes but reads: the header prefix with its
@@ -344,13 +306,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     // Settings records run the StartAtWinStartup setter: the session's autostart entry stays as it is.
     QvAutoStart::SetSuppressed(true);
-    const char *const flag = "-write_seeds=";
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp((*argv)[i], flag, std::strlen(flag)) == 0) {
-            WriteSeeds(QString::fromLocal8Bit((*argv)[i] + std::strlen(flag)));
-            std::exit(0);
-        }
-    }
+    QvFuzz::HandleWriteSeeds(*argc, *argv, WriteSeeds);
     return 0;
 }
 
