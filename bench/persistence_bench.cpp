@@ -176,9 +176,9 @@ void BM_Sort(benchmark::State &state)
 }
 BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond);
 
-// One lookup per iteration, every key of the list in random order (so the large lists do not fit
-// the cache); the argument is the list size.
-void BM_ItemByKey(benchmark::State &state)
+// One lookup per iteration, every key of a list of state.range(0) items in random order (so the
+// large lists do not fit the cache).
+template <class Lookup> void LookUpEveryKey(benchmark::State &state, Lookup lookup)
 {
     const auto count = int(state.range(0));
     TQvTestList list;
@@ -191,10 +191,15 @@ void BM_ItemByKey(benchmark::State &state)
     std::shuffle(keys.begin(), keys.end(), std::mt19937(5));
     std::size_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(list.ItemByKey(keys[next]));
+        benchmark::DoNotOptimize(lookup(list, keys[next]));
         if (++next == keys.size())
             next = 0;
     }
+}
+
+void BM_ItemByKey(benchmark::State &state)
+{
+    LookUpEveryKey(state, [](const TQvTestList &list, int key) { return list.ItemByKey(key); });
 }
 BENCHMARK(BM_ItemByKey)->Arg(1000)->Arg(10000)->Arg(100000);
 
@@ -202,21 +207,7 @@ BENCHMARK(BM_ItemByKey)->Arg(1000)->Arg(10000)->Arg(100000);
 // FindPosition), same lists and keys as above.
 void BM_IndexOfKey(benchmark::State &state)
 {
-    const auto count = int(state.range(0));
-    TQvTestList list;
-    list.SetAutoSave(false);
-    Populate(list, count);
-    std::vector<int> keys;
-    keys.reserve(std::size_t(count));
-    for (const TQvStorableListItem *item : list.Items())
-        keys.push_back(item->Key());
-    std::shuffle(keys.begin(), keys.end(), std::mt19937(5));
-    std::size_t next = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(list.IndexOfKey(keys[next]));
-        if (++next == keys.size())
-            next = 0;
-    }
+    LookUpEveryKey(state, [](const TQvTestList &list, int key) { return list.IndexOfKey(key); });
 }
 BENCHMARK(BM_IndexOfKey)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
