@@ -78,8 +78,11 @@ int TQvUtilities::MillisecondsOfDay(TDateTime time)
 
 int TQvUtilities::ChangeAlarmCount(bool decrease)
 {
+    const int old = m_alarmCount;
     m_alarmCount += decrease ? -1 : 1;
     if (m_alarmCount < 0)
         m_alarmCount = 0;
+    if (m_alarmCount != old)
+        Q_EMIT AlarmCountChanged(m_alarmCount);
     return m_alarmCount;
 }

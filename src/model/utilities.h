@@ -50,6 +50,10 @@ public:
     IQvLoopSoundPlayer *SoundPlayer() const { return m_soundPlayer; }
     void SetSoundPlayer(IQvLoopSoundPlayer *player) { m_soundPlayer = player; }
 
+Q_SIGNALS:
+    // The count of ringing alarms changed; the sound side starts or stops the loop from it.
+    void AlarmCountChanged(int count);
+
 private:
     int m_alarmCount = 0;
     IQvLoopSoundPlayer *m_soundPlayer = nullptr;

@@ -44,9 +44,18 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
     return days >= 0 ? days + fraction : days - fraction;
 }
 
+namespace {
+TNowFunction nowFunction = nullptr;
+}
+
 TDateTime Now()
 {
-    return FromQDateTime(QDateTime::currentDateTime());
+    return nowFunction ? nowFunction() : FromQDateTime(QDateTime::currentDateTime());
+}
+
+void SetNowFunction(TNowFunction function)
+{
+    nowFunction = function;
 }
 
 }

@@ -16,4 +16,9 @@ TDateTime FromDate(const QDate &date);
 TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0);
 TDateTime Now();
 
+// Replaces the clock that Now reads (tests move a fake clock instead of waiting); an empty
+// function restores the system clock.
+using TNowFunction = TDateTime (*)();
+void SetNowFunction(TNowFunction function);
+
 }

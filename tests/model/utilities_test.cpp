@@ -161,3 +161,24 @@ TEST(Utilities, ChangeAlarmCountNeverBelowZero)
     EXPECT_EQ(utilities.ChangeAlarmCount(false), 1);
     EXPECT_EQ(utilities.AlarmCount(), 1);
 }
+
+TEST(Utilities, AlarmCountChangesAreSignalledOnlyWhenTheCountMoves)
+{
+    TQvUtilities utilities;
+    QList<int> seen;
+    QObject::connect(&utilities, &TQvUtilities::AlarmCountChanged, &utilities, [&seen](int count) { seen << count; });
+    utilities.ChangeAlarmCount(false);
+    utilities.ChangeAlarmCount(false);
+    utilities.ChangeAlarmCount(true);
+    utilities.ChangeAlarmCount(true);
+    utilities.ChangeAlarmCount(true);
+    EXPECT_EQ(seen, QList<int>({ 1, 2, 1, 0 }));
+}
+
+TEST(Utilities, NowReadsTheReplaceableClock)
+{
+    QvDateTime::SetNowFunction([] { return EncodeDateTime(2030, 1, 2, 3, 4, 5); });
+    EXPECT_EQ(QvDateTime::Now(), EncodeDateTime(2030, 1, 2, 3, 4, 5));
+    QvDateTime::SetNowFunction(nullptr);
+    EXPECT_LT(qAbs(QvDateTime::Now() - QvDateTime::FromQDateTime(QDateTime::currentDateTime())), 1.0 / 24);
+}
