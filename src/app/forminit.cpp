@@ -1,6 +1,7 @@
 #include "app/forminit.h"
 
 #include "app/splashart.h"
+#include "clock/clockrender.h"
 #include "clock/theme/cclock.h"
 #include "mainwindow/orva_formmain.h"
 #include "model/appobj.h"
@@ -128,10 +129,11 @@ bool TFormInit::RunStartup()
 void TFormInit::Stages()
 {
     TQvAppObj *app = m_appObj;
-    // The window side of the application object: the window manager and the alarm sound.
+    // The window side of the application object: the window manager, the alarm sound and the clock.
     auto *manager = new TQvFormManager(app);
     InstallMessageDialog(*manager);
     app->Utilities()->SetSoundPlayer(new TQvExclusiveLoopSoundPlayer(app->Utilities()));
+    auto *clockRender = new TQvClockRender(app);
     SetAppObj(app);
     manager->RegisterForm(this);
 
@@ -154,6 +156,7 @@ void TFormInit::Stages()
     m_clockTheme = new TQvCClock(app);
     m_clockTheme->setObjectName(QStringLiteral("DefaultClockTheme"));
     m_clockTheme->Load();
+    clockRender->SetDefaultClockTheme(m_clockTheme);
 
     SetStage(QStringLiteral("Creating and registering forms..."));
     TQvForm *main = manager->CreateMainForm([](TQvAppObj *a) { return new TORVA_FormMain(a); });

@@ -1,4 +1,5 @@
 #include "app/forminit.h"
+#include "clock/clockrender.h"
 #include "mainwindow/orva_formmain.h"
 #include "model/appobj.h"
 #include "model/options.h"
@@ -40,6 +41,9 @@ TEST(FormInitTest, StartupLoadsEverythingAndWritesDefaultOptions)
     ASSERT_NE(app, nullptr);
     EXPECT_TRUE(QFile::exists(folder.File(QStringLiteral("Options.qvod"))));
     EXPECT_EQ(app->Options()->Settings()->SnapSensitivity(), 500);
+    TQvClockRender *clockRender = TQvClockRender::Of(app);
+    ASSERT_NE(clockRender, nullptr);
+    EXPECT_EQ(clockRender->DefaultClockTheme(), splash.ClockTheme());
     TQvFormManager *manager = TQvFormManager::Of(app);
     ASSERT_NE(manager, nullptr);
     auto *main = qobject_cast<TORVA_FormMain *>(manager->MainForm());

@@ -1,0 +1,4 @@
+list(APPEND ORVELLA_GUI_SOURCES
+    src/clock/clockimage.h src/clock/clockimage.cpp
+    src/clock/clockrender.h src/clock/clockrender.cpp
+)
