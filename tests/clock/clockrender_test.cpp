@@ -11,8 +11,9 @@
 #include <QPainter>
 #include <QTest>
 #include <QTransform>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
-#include <memory>
 
 #include "support/testsupport.h"
 
