@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class IQvWindowServices;
+class IniFile;
 class TQvCategoryManager;
 class TQvNoteManager;
 class TQvOptions;
@@ -26,6 +27,10 @@ public:
     QString AppPath() const;
     // The current language file: program folder + "Language/" + the LanguageFileName setting.
     QString LanguageFilePath() const;
+    // The placement store, program folder + "FormStat.qvfs". A store over the reader's size limit
+    // reads as empty (windows keep their designed placement) and is replaced by the next write.
+    QString PlacementStorePath() const;
+    IniFile PlacementStore() const;
 
     TQvOptions *Options() const { return m_options; }
     TQvTranslator *Translator() const { return m_translator; }
