@@ -49,9 +49,7 @@ bool IsPrivateFolder(const QString &path)
     const QByteArray name = QFile::encodeName(path);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
         return false;
     return (info.st_mode & 077) == 0 || ::chmod(name.constData(), 0700) == 0;
@@ -178,9 +176,8 @@ private:
             }
             // The holder before us may have removed the file between our open and our lock: only the
             // file that still carries the name counts.
-            struct stat locked
-            {
-            }, named {};
+            struct stat locked = {};
+            struct stat named = {};
             if (::fstat(fd, &locked) == 0 && ::lstat(name.constData(), &named) == 0 && locked.st_dev == named.st_dev
                 && locked.st_ino == named.st_ino) {
                 m_fd = fd;

@@ -117,9 +117,7 @@ void WriteFile(const QString &path, const QByteArray &bytes)
         }
     }
     // The new file keeps the permissions the old one had.
-    struct stat old
-    {
-    };
+    struct stat old = {};
     if (::stat(targetName.constData(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(temp.fd, old.st_mode & 07777);
 
@@ -171,9 +169,7 @@ QByteArray ReadFile(const QString &path, qint64 maxSize, TooLarge tooLarge)
     file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file.fd < 0)
         FailRead(path, SystemError(errno));
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::fstat(file.fd, &info) != 0)
         FailRead(path, SystemError(errno));
     if (!S_ISREG(info.st_mode))
