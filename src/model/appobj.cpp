@@ -50,6 +50,11 @@ QString TQvAppObj::LanguageFilePath() const
     return AppPath() + QvFileNames::LanguageFolder + m_options->Settings()->LanguageFileName();
 }
 
+QString TQvAppObj::Translate(const QString &key) const
+{
+    return m_translator->Translate(key);
+}
+
 QString TQvAppObj::PlacementStorePath() const
 {
     return AppPath() + QvFileNames::FormStatus;

@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_CORE_SOURCES
     src/persistence/error.h
+    src/persistence/appcontext.h
     src/persistence/component.h src/persistence/component.cpp
     src/persistence/windowservices.h
     src/persistence/datetime.h src/persistence/datetime.cpp

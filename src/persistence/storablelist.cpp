@@ -1,7 +1,6 @@
 #include "persistence/storablelist.h"
 
-#include "i18n/translator.h"
-#include "model/appobj.h"
+#include "persistence/appcontext.h"
 #include "persistence/bytereader.h"
 #include "persistence/compression.h"
 #include "persistence/error.h"
@@ -215,7 +214,7 @@ bool TQvStorableList::MoveItem(TQvStorableListItem *item, int delta)
 
 void TQvStorableList::NotifyChange(int key, int code, bool inBatch)
 {
-    TQvAppObj *app = GetAppObj();
+    const IQvAppContext *app = AppContext();
     if (app && app->WindowServices())
         app->WindowServices()->Broadcast(GetNotifyMessage(), key, code);
     if (!inBatch && !m_loadingItems && m_autoSave)
@@ -258,8 +257,8 @@ int TQvStorableList::IndexOfKey(int key) const
 
 void TQvStorableList::ThrowDuplicateKey() const
 {
-    const TQvAppObj *app = GetAppObj();
-    throw EQvError(app ? app->Translator()->Translate(QStringLiteral("E001")) : QStringLiteral("E001"));
+    const IQvAppContext *app = AppContext();
+    throw EQvError(app ? app->Translate(QStringLiteral("E001")) : QStringLiteral("E001"));
 }
 
 void TQvStorableList::ThrowListFull() const
