@@ -4,4 +4,5 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     persistence/compression_test.cpp
     persistence/storablelist_test.cpp
     persistence/filestore_test.cpp
+    persistence/layers_test.cpp
 )
