@@ -2,30 +2,27 @@
 
 #include "persistence/windowservices.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QtEndian>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QLockFile>
+#endif
 
 namespace QvSingleInstance {
 
 namespace {
-
-QString UserName()
-{
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = qEnvironmentVariable("USERNAME");
-    if (user.isEmpty())
-        user = QStringLiteral("user");
-    // Only characters that are safe in file and socket names.
-    for (QChar &c : user) {
-        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
-            c = QLatin1Char('_');
-    }
-    return user;
-}
 
 QByteArray Encode(quint32 value)
 {
@@ -34,24 +31,67 @@ QByteArray Encode(quint32 value)
     return QByteArray(raw, 4);
 }
 
+QString UserId()
+{
+#ifdef Q_OS_UNIX
+    return QString::number(::getuid());
+#else
+    // Names without a numeric id still must not follow what the environment says.
+    return QStringLiteral("user");
+#endif
 }
 
-// The user's runtime folder (private to the user), else the shared temporary folder.
+#ifdef Q_OS_UNIX
+// A folder of the user's own: made 0700 when missing; an existing one counts only when it is a real
+// folder (not a link) owned by the user, and then nobody else may enter it.
+bool IsPrivateFolder(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info = {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    return (info.st_mode & 077) == 0 || ::chmod(name.constData(), 0700) == 0;
+}
+#endif
+
+}
+
 QString RuntimeFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? QDir::tempPath() : folder;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return QDir::cleanPath(runtime);
+    const QString own = QDir::tempPath() + QStringLiteral("/orvella-") + UserId();
+#ifdef Q_OS_UNIX
+    return IsPrivateFolder(own) ? own : QString();
+#else
+    return QDir().mkpath(own) ? own : QString();
+#endif
 }
 
 QString LockFilePath()
 {
-    return RuntimeFolder() + QStringLiteral("/orvella-") + UserName() + QStringLiteral(".lock");
+    const QString folder = RuntimeFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/orvella-") + UserId() + QStringLiteral(".lock");
 }
 
 QString ServerName()
 {
     // A full path: the socket lives beside the lock, in the user's own folder.
-    return RuntimeFolder() + QStringLiteral("/orvella-") + UserName() + QStringLiteral(".socket");
+    const QString folder = RuntimeFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/orvella-") + UserId() + QStringLiteral(".socket");
+}
+
+QString DataFolderLockPath(const QString &dataFolder)
+{
+    return QDir(dataFolder).absoluteFilePath(QStringLiteral(".orvella.lock"));
+}
+
+QString ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath();
 }
 
 quint32 SendMessage(const QString &serverName, quint32 message, int timeoutMs)
@@ -81,16 +121,103 @@ bool ActivateRunningInstance(const QString &serverName, int timeoutMs)
 
 }
 
-TQvInstanceLock::TQvInstanceLock(const QString &path)
-    : m_lock(path)
+// One lock file. On Unix the lock is a kernel lock on the open file: it holds while this process
+// lives and whatever the file contains, so an empty, damaged or foreign file is simply taken over.
+class TQvInstanceLock::FileLock final
 {
-    // A lock whose process is gone is stale at once.
-    m_lock.setStaleLockTime(0);
-}
+public:
+    enum class State { Taken, HeldElsewhere, Unavailable };
+
+    explicit FileLock(QString path)
+        : m_path(std::move(path))
+    { }
+    Q_DISABLE_COPY_MOVE(FileLock)
+
+    ~FileLock()
+    {
+#ifdef Q_OS_UNIX
+        if (m_fd >= 0) {
+            // Removed while still locked: a start that opened the old file finds it gone and retries.
+            ::unlink(QFile::encodeName(m_path).constData());
+            ::close(m_fd);
+        }
+#endif
+    }
+
+    State Take()
+    {
+        if (m_state == State::Taken || m_path.isEmpty())
+            return m_path.isEmpty() ? State::Unavailable : m_state;
+        m_state = TryTake();
+        return m_state;
+    }
+
+private:
+#ifdef Q_OS_UNIX
+    State TryTake()
+    {
+        const QByteArray name = QFile::encodeName(m_path);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            // Readable by all: another user's instance on a shared data folder must be able to lock it too.
+            const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+            if (fd < 0) {
+                // A file that cannot be opened is not one of ours: stale. Without the right to remove
+                // it nothing can be written in that folder, by us or by another instance.
+                if (errno == EACCES || errno == ELOOP) {
+                    if (::unlink(name.constData()) == 0)
+                        continue;
+                }
+                return State::Unavailable;
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const bool held = errno == EWOULDBLOCK;
+                ::close(fd);
+                return held ? State::HeldElsewhere : State::Unavailable;
+            }
+            // The holder before us may have removed the file between our open and our lock: only the
+            // file that still carries the name counts.
+            struct stat locked = {};
+            struct stat named = {};
+            if (::fstat(fd, &locked) == 0 && ::lstat(name.constData(), &named) == 0 && locked.st_dev == named.st_dev
+                && locked.st_ino == named.st_ino) {
+                m_fd = fd;
+                return State::Taken;
+            }
+            ::close(fd);
+        }
+        return State::Unavailable;
+    }
+
+    int m_fd = -1;
+#else
+    State TryTake()
+    {
+        m_lock = std::make_unique<QLockFile>(m_path);
+        m_lock->setStaleLockTime(0);
+        if (m_lock->tryLock(0))
+            return State::Taken;
+        return m_lock->error() == QLockFile::LockFailedError ? State::HeldElsewhere : State::Unavailable;
+    }
+
+    std::unique_ptr<QLockFile> m_lock;
+#endif
+
+    QString m_path;
+    State m_state = State::Unavailable;
+};
+
+TQvInstanceLock::TQvInstanceLock(const QString &path, const QString &dataFolder)
+    : m_userLock(std::make_unique<FileLock>(path))
+    , m_dataLock(std::make_unique<FileLock>(
+          dataFolder.isEmpty() ? QString() : QvSingleInstance::DataFolderLockPath(dataFolder)))
+{ }
+
+TQvInstanceLock::~TQvInstanceLock() = default;
 
 bool TQvInstanceLock::IsFirstInstance()
 {
-    return m_lock.isLocked() || m_lock.tryLock(0);
+    using State = FileLock::State;
+    return m_userLock->Take() != State::HeldElsewhere && m_dataLock->Take() != State::HeldElsewhere;
 }
 
 TQvInstancePort::TQvInstancePort(QObject *parent)

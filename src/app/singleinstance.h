@@ -1,24 +1,35 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <memory>
 
 class QLocalServer;
 class QLocalSocket;
 
-// Only one Orvella runs per user. The first instance holds a lock file; its main window listens on
-// a local socket (user-only). A second start asks that socket who is there ($8005), and only when
-// the answer is our recognition value asks the window to come forward ($8006).
+// Only one Orvella runs per user, and only one on a data folder. The first instance holds two
+// locks: one in the user's runtime folder, named by the numeric user id, and one in the data folder
+// itself, so that neither another runtime folder nor another user can start a second instance that
+// rewrites the same files. The locks are kernel file locks: they end with the process that holds
+// them, whatever the lock file holds, so a crashed instance never blocks a start.
+// The main window listens on a local socket (user-only) beside the runtime lock. A second start asks
+// that socket who is there ($8005), and only when the answer is our recognition value asks the
+// window to come forward ($8006).
 namespace QvSingleInstance {
 
 // One fixed non-zero value that tells our main window from anything else listening on the name.
 constexpr quint32 RecognitionValue = 0x4F52564E;
 
-// In the user's runtime folder, and named for the user, so that two users of one machine each run
-// their own Orvella.
+// The user's runtime folder ($XDG_RUNTIME_DIR); without one, a private folder in the temporary
+// folder, created with mode 0700 and used only while it is a real folder that belongs to the user
+// and that nobody else may enter. Empty when neither can be had.
+QString RuntimeFolder();
+// In the runtime folder, named by the numeric user id; empty without a runtime folder.
 QString LockFilePath();
 QString ServerName();
+// The lock that guards a data folder, inside it.
+QString DataFolderLockPath(const QString &dataFolder);
+// The program folder, where the data files live.
+QString ProgramFolder();
 
 // Sends one message to the running instance and waits for its 4-byte answer; 0 when nobody answered.
 quint32 SendMessage(const QString &serverName, quint32 message, int timeoutMs = 2000);
@@ -27,16 +38,24 @@ bool ActivateRunningInstance(const QString &serverName = ServerName(), int timeo
 
 }
 
-// Held for the life of the process: the lock that makes this the first instance.
+// Held for the life of the process: the locks that make this the first instance. Releasing them
+// (the destructor) removes the lock files.
 class TQvInstanceLock final
 {
 public:
-    explicit TQvInstanceLock(const QString &path = QvSingleInstance::LockFilePath());
-    // True unless another live process holds the lock (a lock left by a crashed process is taken over).
+    explicit TQvInstanceLock(const QString &path = QvSingleInstance::LockFilePath(),
+        const QString &dataFolder = QvSingleInstance::ProgramFolder());
+    ~TQvInstanceLock();
+    Q_DISABLE_COPY_MOVE(TQvInstanceLock)
+
+    // True unless another live process holds one of the locks. A lock that cannot be had at all
+    // (a folder where nothing can be created) does not count: no other instance could write there.
     bool IsFirstInstance();
 
 private:
-    QLockFile m_lock;
+    class FileLock;
+    std::unique_ptr<FileLock> m_userLock;
+    std::unique_ptr<FileLock> m_dataLock;
 };
 
 // The main window's message port: answers the query with the recognition value and reports the

@@ -1,7 +1,6 @@
 #include "exchange/exportbinwriter.h"
 
 #include "exchange/formstatus.h"
-#include "i18n/filenames.h"
 #include "model/appobj.h"
 #include "model/category.h"
 #include "model/note.h"
@@ -39,7 +38,7 @@ std::optional<IniFile> OpenStore(const TQvAppObj *app)
     if (!app)
         return std::nullopt;
     try {
-        return IniFile(app->AppPath() + QvFileNames::FormStatus);
+        return app->PlacementStore();
     } catch (const EQvError &) {
         return std::nullopt;
     }

@@ -1,7 +1,6 @@
 #include "exchange/importer.h"
 
 #include "exchange/formstatus.h"
-#include "i18n/filenames.h"
 #include "model/appobj.h"
 #include "model/category.h"
 #include "model/categorymanager.h"
@@ -28,7 +27,8 @@ QByteArray ReadStore(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return {};
-    return QvFileStore::ReadFile(path, IniFile::MaxFileSize);
+    // As the INI reader has it: a store over the size limit counts as empty and is written anew.
+    return QvFileStore::ReadFile(path, IniFile::MaxFileSize, QvFileStore::TooLarge::ReadAsEmpty);
 }
 
 bool EndsLine(QChar c)
@@ -154,7 +154,7 @@ void TQvImporter::ImportCategories(TQvReadCategories categories, TQvReadNotes &n
 
 QString TQvImporter::PlacementStorePath() const
 {
-    return App().AppPath() + QvFileNames::FormStatus;
+    return App().PlacementStorePath();
 }
 
 void TQvImporter::StorePlacement(const TQvFormStatus &status) const
@@ -162,7 +162,7 @@ void TQvImporter::StorePlacement(const TQvFormStatus &status) const
     const QString path = PlacementStorePath();
     // The INI reader takes the first of two sections of one name; a section left behind by a note
     // deleted earlier would hide the placement that came with the library.
-    IniFile store(path);
+    IniFile store = App().PlacementStore();
     if (store.SectionExists(status.FormName())) {
         store.EraseSection(status.FormName());
         store.UpdateFile();

@@ -5,6 +5,7 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 // A font as the language file describes it.
 struct TQvFontDesc
@@ -27,11 +28,13 @@ class TQvTranslator final : public TQvComponent
     Q_DISABLE_COPY_MOVE(TQvTranslator)
 
 public:
-    explicit TQvTranslator(QObject *owner);
+    // languageFile gives the path of the current language file; it is asked on every lookup, so a
+    // change of the language setting applies at once. Without it every text is its key.
+    explicit TQvTranslator(QObject *owner, std::function<QString()> languageFile = {});
 
     // The text of key in section "Strings" of the language file, with its line breaks decoded. The file
-    // is read on every call, so a change of language applies at once. A missing file, section or key
-    // gives the key itself; a file that exists but cannot be read raises EQvError.
+    // is read on every call. A missing file, section or key gives the key itself, and so does a file
+    // that cannot be read or is too large: a language file never stops the program.
     QString Translate(const QString &key) const;
 
     // "#R" stands for a line break in the file, whose values are single lines. Both directions work in
@@ -43,8 +46,28 @@ public:
     // Name, point size, then bold, italic, underline, strike-out as -1 (set) or 0, joined by CR LF.
     static QString FontToText(const TQvFontDesc &font);
 
-    // Fills the "%s" (text) and "%d" (integer) placeholders of a language text with args in order;
-    // "%%" gives "%". Arguments beyond the placeholders are ignored. An unknown placeholder, an
-    // argument of the wrong kind or too few arguments raise EQvError.
+    // Fills the placeholders of a language text with args. A placeholder is
+    //   "%" [index ":"] ["-"] [width] ["." precision] type
+    // where index, width and precision are decimal numbers or "*" (taken from the next argument, an
+    // integer). An index picks the argument, and the placeholders after it go on from there. Width
+    // pads with blanks on the left, or on the right after "-". Types, in either case:
+    //   d  integer; precision = least number of digits, zero-padded
+    //   u  integer as unsigned; x  integer in upper-case hexadecimal (both as d with precision)
+    //   e  float as d.ddd...E+ddd; precision = number of digits, default 15
+    //   f  float as ddd.ddd; precision = digits after the decimal point, default 2
+    //   g  float, the shorter of f and e; precision = significant digits, default 15
+    //   n  as f, with thousands separators;  m  money, precision default 2
+    //   p  integer as an address of 8 or more hexadecimal digits
+    //   s  text; precision = most characters shown
+    // "%%" gives "%". Separators and the money form follow the default locale. Arguments beyond the
+    // placeholders are ignored. Anything else, an argument of the wrong kind or too few arguments
+    // raise EQvError "Format '...' invalid or incompatible with argument".
     static QString FormatText(const QString &format, const QVariantList &args);
+
+    // FormatText for a message that is about to be shown: a format that does not fit its arguments
+    // (a faulty language file) gives the format with the arguments appended instead of an error.
+    static QString FormatMessage(const QString &format, const QVariantList &args);
+
+private:
+    std::function<QString()> m_languageFile;
 };

@@ -8,6 +8,7 @@
 #include "model/settings.h"
 #include "model/utilities.h"
 #include "persistence/windowservices.h"
+#include "platform/inifile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +30,7 @@ TQvAppObj::TQvAppObj(const QString &appPath, QObject *owner)
     , m_appPath(appPath)
 {
     m_options = new TQvOptions(this);
-    m_translator = new TQvTranslator(this);
+    m_translator = new TQvTranslator(this, [this] { return LanguageFilePath(); });
     m_noteManager = new TQvNoteManager(this);
     m_utilities = new TQvUtilities(this);
     m_categoryManager = new TQvCategoryManager(this);
@@ -47,6 +48,21 @@ QString TQvAppObj::AppPath() const
 QString TQvAppObj::LanguageFilePath() const
 {
     return AppPath() + QvFileNames::LanguageFolder + m_options->Settings()->LanguageFileName();
+}
+
+QString TQvAppObj::Translate(const QString &key) const
+{
+    return m_translator->Translate(key);
+}
+
+QString TQvAppObj::PlacementStorePath() const
+{
+    return AppPath() + QvFileNames::FormStatus;
+}
+
+IniFile TQvAppObj::PlacementStore() const
+{
+    return IniFile(PlacementStorePath(), QvFileStore::TooLarge::ReadAsEmpty);
 }
 
 int TQvAppObj::MessageDialog(

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "persistence/appcontext.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class IQvWindowServices;
+class IniFile;
 class TQvCategoryManager;
 class TQvNoteManager;
 class TQvOptions;
@@ -12,7 +15,7 @@ class TQvTranslator;
 class TQvUtilities;
 
 // Owns every manager of the program. Components find it through their owner chain (GetAppObj).
-class TQvAppObj final : public QObject
+class TQvAppObj final : public QObject, public IQvAppContext
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TQvAppObj)
@@ -23,9 +26,17 @@ public:
     ~TQvAppObj() override;
 
     // The program folder, always ending in a separator.
-    QString AppPath() const;
+    QString AppPath() const override;
     // The current language file: program folder + "Language/" + the LanguageFileName setting.
     QString LanguageFilePath() const;
+    // The placement store, program folder + "FormStat.qvfs". A store over the reader's size limit
+    // reads as empty (windows keep their designed placement) and is replaced by the next write.
+    QString PlacementStorePath() const;
+    IniFile PlacementStore() const;
+
+    // The text of a language key through the translator.
+    QString Translate(const QString &key) const override;
+    TQvAppObj *AppObj() override { return this; }
 
     TQvOptions *Options() const { return m_options; }
     TQvTranslator *Translator() const { return m_translator; }
@@ -34,7 +45,7 @@ public:
     TQvCategoryManager *CategoryManager() const { return m_categoryManager; }
 
     // The window side attaches itself at startup; null until then (and in core tests without a fake).
-    IQvWindowServices *WindowServices() const { return m_windowServices; }
+    IQvWindowServices *WindowServices() const override { return m_windowServices; }
     void SetWindowServices(IQvWindowServices *services) { m_windowServices = services; }
 
     // The program's message dialog; an empty caption means the text of S002. Without a window side

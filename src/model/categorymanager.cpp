@@ -79,7 +79,7 @@ bool TQvCategoryManager::UpdateItem(TQvStorableListItem *item)
 void TQvCategoryManager::TellKeyZeroCannotGo(const TQvCategory *category)
 {
     if (TQvAppObj *app = GetAppObj()) {
-        app->MessageDialog(TQvTranslator::FormatText(Translated(QStringLiteral("S013")), { category->Caption() }),
+        app->MessageDialog(TQvTranslator::FormatMessage(Translated(QStringLiteral("S013")), { category->Caption() }),
             QvDialog::ButtonsOk, QvDialog::IconInformation, QString(), 1, nullptr);
     }
 }
@@ -90,7 +90,7 @@ int TQvCategoryManager::AskCategoryDeletion(const TQvCategory *category, int not
     if (!app)
         return single ? QvDialog::IdCancel : ChoiceCancel;
     const QString key = single ? QStringLiteral("S012") : QStringLiteral("S010");
-    const QString message = TQvTranslator::FormatText(Translated(key), { noteCount, category->Caption() });
+    const QString message = TQvTranslator::FormatMessage(Translated(key), { noteCount, category->Caption() });
     const QString caption = Translated(QStringLiteral("S011"));
     if (single) {
         return app->MessageDialog(

@@ -4,6 +4,7 @@
 #include "model/utilities.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 
 TQvNote::TQvNote(QObject *owner)
     : TQvStorableListItem(owner)
@@ -33,10 +34,12 @@ void TQvNote::SetDefaults()
     m_alarmDateTime = QvDateTime::NotSet;
     m_highlightDateTime = QvDateTime::NotSet;
     m_size = TQvUtilities::PackPoint({ 300, 200 });
+    // A packed point holds 0..1999 per coordinate: a larger screen gets its notes in that part.
     const QSize screen = manager ? manager->ScreenSize() : QSize();
+    const auto range = [](int extent) { return std::clamp(extent, 1, TQvUtilities::MaxPackedCoordinate + 1); };
     auto *rng = QRandomGenerator::global();
     m_pos = TQvUtilities::PackPoint(
-        { int(rng->bounded(std::max(screen.width(), 1))), int(rng->bounded(std::max(screen.height(), 1))) });
+        { int(rng->bounded(range(screen.width()))), int(rng->bounded(range(screen.height()))) });
     m_snoozeTime = QvDateTime::NotSet;
 }
 

@@ -8,8 +8,8 @@
 #include "model/note.h"
 #include "model/options.h"
 #include "model/settings.h"
+#include "persistence/ansicodepage.h"
 #include "persistence/windowservices.h"
-#include "platform/ansicodepage.h"
 #include "platform/inifile.h"
 
 namespace {
@@ -217,7 +217,7 @@ int TQvNoteManager::CompareItems(const TQvStorableListItem *item1, const TQvStor
 void TQvNoteManager::Delete(TQvStorableListItem *item)
 {
     const TQvAppObj *app = GetAppObj();
-    IniFile store((app ? app->AppPath() : QString()) + QvFileNames::FormStatus);
+    IniFile store = app ? app->PlacementStore() : IniFile(QvFileNames::FormStatus);
     const QString section = QStringLiteral("FMF") + QString::number(item->Key());
     // The store is written back also when the deletion fails.
     try {

@@ -30,6 +30,14 @@ void TQvOptions::SaveToStream(QIODevice &stream)
     WriteObject(stream, *m_settings);
 }
 
+void TQvOptions::SaveToFile(const QString &fileName)
+{
+    TQvStorableComp::SaveToFile(fileName);
+    const TQvAppObj *app = GetAppObj();
+    if (app && app->Options() == this)
+        m_settings->UpdateAutoStart();
+}
+
 void TQvOptions::LoadDefaults()
 {
     const TQvAppObj *app = GetAppObj();

@@ -19,7 +19,10 @@ public:
     // Properties the record does not mention keep their current values.
     void LoadFromStream(QIODevice &stream) override;
     void SaveToStream(QIODevice &stream) override;
-    // Sets every setting to its default through the setters (which updates the autostart entry).
+    // Saves the file; the application's own options then bring the system's autostart entry in
+    // line with the setting. A scratch copy (a dialog's defaults, a tool) never touches it.
+    void SaveToFile(const QString &fileName) override;
+    // Sets every setting to its default through the setters; nothing outside the object changes.
     void LoadDefaults();
 
 private:

@@ -6,12 +6,6 @@ TQvSettings::TQvSettings(QObject *owner)
     : TQvComponent(owner)
 { }
 
-void TQvSettings::SetStartAtWinStartup(bool v)
-{
-    m_startAtWinStartup = v;
-    UpdateAutoStart();
-}
-
 void TQvSettings::UpdateAutoStart()
 {
     QvAutoStart::Apply(m_startAtWinStartup);

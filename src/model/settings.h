@@ -46,8 +46,8 @@ public:
     bool NoteDefaultOnDesktop() const { return m_noteDefaultOnDesktop; }
     void SetNoteDefaultOnDesktop(bool v) { m_noteDefaultOnDesktop = v; }
     bool StartAtWinStartup() const { return m_startAtWinStartup; }
-    // Also brings the system's autostart entry in line, every time it is set.
-    void SetStartAtWinStartup(bool v);
+    // Only stores: the system's autostart entry follows when the application's options are saved.
+    void SetStartAtWinStartup(bool v) { m_startAtWinStartup = v; }
     int SnoozeAmout() const { return m_snoozeAmout; }
     void SetSnoozeAmout(int v) { m_snoozeAmout = v; }
     int SnoozeUnit() const { return m_snoozeUnit; }

@@ -32,6 +32,8 @@ namespace {
 // Calendar months back (forward for a negative amount); the day is clamped to the target month.
 TDateTime SubtractMonths(int amount, TDateTime time)
 {
+    // Date and time of day come from one rounded value: a time within half a millisecond of
+    // midnight rounds to the next day, and its time of day then is midnight too.
     const QDateTime dt = QvDateTime::ToQDateTime(time);
     const QDate date = dt.date();
     const int n = -amount;
@@ -45,10 +47,8 @@ TDateTime SubtractMonths(int amount, TDateTime time)
         --year;
     }
     const int day = std::min(date.day(), QDate(year, month, 1).daysInMonth());
-    const TDateTime day0 = QvDateTime::FromDate(QDate(year, month, day));
-    // The time of day is kept as the fraction it was.
-    const double fraction = std::abs(time - std::trunc(time));
-    return day0 >= 0 ? day0 + fraction : day0 - fraction;
+    const QTime t = dt.time();
+    return QvDateTime::EncodeDateTime(year, month, day, t.hour(), t.minute(), t.second(), t.msec());
 }
 
 }

@@ -36,6 +36,7 @@ public:
 
     // One integer for a point with |x|, |y| <= 1999: |x| + 2000|y| + 4,000,000 s, where s is
     // 1 for a negative x plus 10 for a negative y.
+    static constexpr int MaxPackedCoordinate = 1999;
     static int PackPoint(const QPoint &point);
     static QPoint UnpackPoint(int value);
     // time minus amount units (a negative amount moves forward); an unknown unit gives 0.0.

@@ -1,16 +1,22 @@
 #include "persistence/component.h"
 
-#include "model/appobj.h"
+#include "persistence/appcontext.h"
 
 TQvComponent::TQvComponent(QObject *owner)
     : QObject(owner)
 { }
 
-TQvAppObj *TQvComponent::GetAppObj() const
+IQvAppContext *TQvComponent::AppContext() const
 {
     for (QObject *o = parent(); o; o = o->parent()) {
-        if (auto *app = qobject_cast<TQvAppObj *>(o))
+        if (auto *app = dynamic_cast<IQvAppContext *>(o))
             return app;
     }
     return nullptr;
+}
+
+TQvAppObj *TQvComponent::GetAppObj() const
+{
+    IQvAppContext *app = AppContext();
+    return app ? app->AppObj() : nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class IQvAppContext;
 class TQvAppObj;
 
 // Base of the program's own non-visual components. Ownership is the QObject parent chain.
@@ -16,6 +17,7 @@ public:
     explicit TQvComponent(QObject *owner = nullptr);
 
     // Climbs the owner chain, starting at the owner, to the application object; nullptr outside its tree.
+    IQvAppContext *AppContext() const;
     TQvAppObj *GetAppObj() const;
 
     // The general-purpose tag every component publishes; stored only when not 0.

@@ -6,13 +6,24 @@
 // Every data file of the program is read and written here.
 namespace QvFileStore {
 
-// Replaces the file atomically: a temporary file in the same folder is renamed over it, so a
-// failed save leaves the previous content byte for byte. Fails with an error that names the file.
+// Replaces the file atomically: the bytes go into a temporary file in the same folder, every write
+// and the final flush are checked, the file is synced to disk and only then renamed over the old
+// one. So a failed save (a full disk, a size limit) leaves the previous content byte for byte and
+// no temporary file behind. Fails with an error that names the file.
 void WriteFile(const QString &path, const QByteArray &bytes);
 
-// Reads a whole file; fails with an error that names the file when it cannot be opened or read,
-// or when it is larger than maxSize.
+// What ReadFile does with a file larger than its limit.
+enum class TooLarge {
+    Fail,
+    // The content counts as empty: for files that may be lost and are written anew, such as the
+    // placement store.
+    ReadAsEmpty,
+};
+
+// Reads a whole regular file; fails with an error that names the file when it cannot be opened or
+// read, or when it is not a regular file (a pipe, a device or a folder would block or never end).
+// A file larger than maxSize fails too, or reads as empty when asked to.
 inline constexpr qint64 DefaultMaxSize = qint64(256) * 1024 * 1024;
-QByteArray ReadFile(const QString &path, qint64 maxSize = DefaultMaxSize);
+QByteArray ReadFile(const QString &path, qint64 maxSize = DefaultMaxSize, TooLarge tooLarge = TooLarge::Fail);
 
 }

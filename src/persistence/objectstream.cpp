@@ -1,10 +1,10 @@
 #include "persistence/objectstream.h"
 
+#include "persistence/ansicodepage.h"
 #include "persistence/bytereader.h"
 #include "persistence/colors.h"
 #include "persistence/error.h"
 #include "persistence/extended.h"
-#include "platform/ansicodepage.h"
 
 #include <QBuffer>
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #include "persistence/storablecomp.h"
 
-#include "model/appobj.h"
+#include "persistence/appcontext.h"
 #include "persistence/error.h"
 #include "persistence/filestore.h"
 
@@ -58,6 +58,6 @@ QString TQvStorableComp::FileNameOr(QLatin1StringView defaultName) const
 {
     if (!m_fileName.isEmpty())
         return m_fileName;
-    const TQvAppObj *app = GetAppObj();
+    const IQvAppContext *app = AppContext();
     return (app ? app->AppPath() : QString()) + defaultName;
 }

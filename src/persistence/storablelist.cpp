@@ -1,7 +1,6 @@
 #include "persistence/storablelist.h"
 
-#include "i18n/translator.h"
-#include "model/appobj.h"
+#include "persistence/appcontext.h"
 #include "persistence/bytereader.h"
 #include "persistence/compression.h"
 #include "persistence/error.h"
@@ -126,9 +125,9 @@ void TQvStorableList::ReadItems(TQvByteReader &reader)
     // Checked before anything is created: every record takes at least a few bytes.
     if (count > reader.Remaining() / MinRecordSize)
         ThrowStreamReadError();
-    if (count > MaxItems)
+    if (count > MaxCount())
         throw EQvError(
-            QStringLiteral("The file holds %1 items, more than the %2 a list can take").arg(count).arg(MaxItems));
+            QStringLiteral("The file holds %1 items, more than the %2 a list can take").arg(count).arg(MaxCount()));
 
     std::vector<std::unique_ptr<TQvStorableListItem>> read;
     read.reserve(std::max(count, 0));
@@ -136,6 +135,10 @@ void TQvStorableList::ReadItems(TQvByteReader &reader)
         read.emplace_back(CreateItem());
         ReadObject(reader, *read.back());
     }
+    // Bytes behind the last record mean a damaged count: loading fewer items than the file holds
+    // would lose the rest at the next save.
+    if (!reader.AtEnd())
+        ThrowStreamReadError();
     TQvItemList list;
     list.reserve(qsizetype(read.size()));
     for (auto &item : read)
@@ -174,6 +177,8 @@ bool TQvStorableList::AddItem(TQvStorableListItem *item)
 {
     if (KeyExists(item->Key()))
         return false;
+    if (Count() >= MaxCount())
+        ThrowListFull();
     InsertAt(m_loadingItems ? Count() : FindPosition(item), item);
     return true;
 }
@@ -209,7 +214,7 @@ bool TQvStorableList::MoveItem(TQvStorableListItem *item, int delta)
 
 void TQvStorableList::NotifyChange(int key, int code, bool inBatch)
 {
-    TQvAppObj *app = GetAppObj();
+    const IQvAppContext *app = AppContext();
     if (app && app->WindowServices())
         app->WindowServices()->Broadcast(GetNotifyMessage(), key, code);
     if (!inBatch && !m_loadingItems && m_autoSave)
@@ -252,8 +257,13 @@ int TQvStorableList::IndexOfKey(int key) const
 
 void TQvStorableList::ThrowDuplicateKey() const
 {
-    const TQvAppObj *app = GetAppObj();
-    throw EQvError(app ? app->Translator()->Translate(QStringLiteral("E001")) : QStringLiteral("E001"));
+    const IQvAppContext *app = AppContext();
+    throw EQvError(app ? app->Translate(QStringLiteral("E001")) : QStringLiteral("E001"));
+}
+
+void TQvStorableList::ThrowListFull() const
+{
+    throw EQvError(QStringLiteral("The list is full: it cannot hold more than %1 items").arg(MaxCount()));
 }
 
 void TQvStorableList::Add(TQvStorableListItem *item)
@@ -270,11 +280,18 @@ void TQvStorableList::AddList(const TQvItemList &list)
         return;
     }
     int added = 0;
-    for (TQvStorableListItem *item : list) {
-        if (AddItem(item)) {
-            NotifyChange(item->Key(), QvChange::Added, true);
-            ++added;
+    try {
+        for (TQvStorableListItem *item : list) {
+            if (AddItem(item)) {
+                NotifyChange(item->Key(), QvChange::Added, true);
+                ++added;
+            }
         }
+    } catch (...) {
+        // A full list: the batch of what was added is closed (and saved) all the same.
+        if (added > 0)
+            NotifyChange(-1, QvChange::AddedMany, false);
+        throw;
     }
     if (added > 0)
         NotifyChange(-1, QvChange::AddedMany, false);

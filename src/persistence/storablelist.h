@@ -78,10 +78,11 @@ public:
     QByteArray SaveToBytes() const override;
 
     // More items than this in one file are refused: a tiny hostile file could otherwise make
-    // millions of them.
+    // millions of them. A list never takes more than it could load again.
     static constexpr qint32 MaxItems = 200000;
+    virtual qint32 MaxCount() const { return MaxItems; }
 
-    // Silent operations: no notice, no save.
+    // Silent operations: no notice, no save. AddItem fails when the list is full (MaxCount).
     virtual bool AddItem(TQvStorableListItem *item);
     virtual bool RemoveItem(TQvStorableListItem *item);
     virtual bool UpdateItem(TQvStorableListItem *item);
@@ -129,6 +130,7 @@ public:
 protected:
     // The text of E001, raised when an item cannot be added.
     [[noreturn]] void ThrowDuplicateKey() const;
+    [[noreturn]] void ThrowListFull() const;
 
 private:
     void InsertAt(int index, TQvStorableListItem *item);

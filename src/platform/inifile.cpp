@@ -1,8 +1,8 @@
 #include "platform/inifile.h"
 
+#include "persistence/ansicodepage.h"
 #include "persistence/error.h"
 #include "persistence/filestore.h"
-#include "platform/ansicodepage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,10 +84,10 @@ bool HasLineBreak(const QString &text)
 
 }
 
-IniFile::IniFile(const QString &fileName)
+IniFile::IniFile(const QString &fileName, QvFileStore::TooLarge tooLarge)
     : m_fileName(fileName)
 {
-    Load();
+    Load(tooLarge);
 }
 
 IniFile::Line IniFile::ParseLine(const QString &text)
@@ -116,13 +116,13 @@ IniFile::Line IniFile::ParseLine(const QString &text)
     return line;
 }
 
-void IniFile::Load()
+void IniFile::Load(QvFileStore::TooLarge tooLarge)
 {
     // A missing file reads as empty, as the profile functions have it. Only regular files are read,
     // so a folder or a pipe in its place cannot make the reader fail or wait.
     if (!QFileInfo(m_fileName).isFile())
         return;
-    const QByteArray bytes = QvFileStore::ReadFile(m_fileName, MaxFileSize);
+    const QByteArray bytes = QvFileStore::ReadFile(m_fileName, MaxFileSize, tooLarge);
     const QStringList lines = SplitLines(Decode(bytes, &m_utf8Bom));
     m_lines.reserve(lines.size());
     for (const QString &text : lines)

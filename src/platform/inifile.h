@@ -1,5 +1,7 @@
 #pragma once
 
+#include "persistence/filestore.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,7 +31,9 @@ public:
     // Files above this size are refused instead of read.
     static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
-    explicit IniFile(const QString &fileName);
+    // A file over MaxFileSize fails, or reads as empty when tooLarge says so (it is then replaced
+    // by the next UpdateFile).
+    explicit IniFile(const QString &fileName, QvFileStore::TooLarge tooLarge = QvFileStore::TooLarge::Fail);
 
     QString FileName() const { return m_fileName; }
 
@@ -67,7 +71,7 @@ private:
     };
 
     static Line ParseLine(const QString &text);
-    void Load();
+    void Load(QvFileStore::TooLarge tooLarge);
     qsizetype FindSection(const QString &section) const;
     qsizetype SectionEnd(qsizetype header) const;
     qsizetype FindEntry(qsizetype header, const QString &key) const;

@@ -369,7 +369,7 @@ void TQvForm::LoadPlacement()
     TQvAppObj *app = AppObj();
     if (!StoresPlacement() || !app || objectName().isEmpty())
         return;
-    const IniFile store(app->AppPath() + QvFileNames::FormStatus);
+    const IniFile store = app->PlacementStore();
     const QString section = objectName();
     const int size = store.ReadInteger(section, QStringLiteral("Size"), GetPackedSize());
     const int position = store.ReadInteger(section, QStringLiteral("Pos"), TQvUtilities::PackPoint(QPoint(x(), y())));
@@ -388,7 +388,7 @@ void TQvForm::SavePlacement()
     TQvAppObj *app = AppObj();
     if (!StoresPlacement() || !app || objectName().isEmpty())
         return;
-    IniFile store(app->AppPath() + QvFileNames::FormStatus);
+    IniFile store = app->PlacementStore();
     const QString section = objectName();
     store.WriteString(section, QStringLiteral("Size"), QString::number(GetPackedSize()));
     store.WriteString(section, QStringLiteral("Pos"), QString::number(TQvUtilities::PackPoint(QPoint(x(), y()))));

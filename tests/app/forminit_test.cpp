@@ -1,9 +1,11 @@
 #include "app/forminit.h"
 #include "clock/clockrender.h"
+#include "i18n/translator.h"
 #include "mainwindow/orva_formmain.h"
 #include "model/appobj.h"
 #include "model/options.h"
 #include "model/settings.h"
+#include "platform/inifile.h"
 #include "windows/formmanager.h"
 
 #include <QApplication>
@@ -108,6 +110,28 @@ TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
     EXPECT_TRUE(QFile::exists(folder.File(QStringLiteral("Options.qvod"))));
     if (TQvFormManager *manager = TQvFormManager::Of(splash.CreatedAppObj()))
         manager->UnregisterForm(&splash);
+}
+
+// Neither an oversized language file (it counts as missing) nor an oversized placement store (it
+// counts as empty) stops the start.
+TEST(FormInitTest, OversizedLanguageFileAndPlacementStoreDoNotStopTheStart)
+{
+    TestAppFolder folder;
+    Install(folder);
+    for (const QString name : { QStringLiteral("Language/Default.qvlp"), QStringLiteral("FormStat.qvfs") }) {
+        folder.Write(name, "[Strings]\r\n");
+        ASSERT_TRUE(QFile::resize(folder.File(name), IniFile::MaxFileSize + 1));
+    }
+    TFormInit splash(folder.Path());
+    ASSERT_TRUE(splash.RunStartup());
+    EXPECT_EQ(splash.Stage(), QStringLiteral("All modules loaded. Displaying Notes..."));
+    TQvAppObj *app = splash.CreatedAppObj();
+    EXPECT_EQ(app->Translator()->Translate(QStringLiteral("S004")), QStringLiteral("S004"));
+    TQvFormManager *manager = TQvFormManager::Of(app);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->MainForm(), nullptr);
+    EXPECT_TRUE(manager->MainForm()->isVisible());
+    manager->UnregisterForm(&splash);
 }
 
 }

@@ -5,12 +5,15 @@
 #include "model/options.h"
 #include "model/settings.h"
 #include "persistence/error.h"
+#include "platform/inifile.h"
 #include "support/testsupport.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QSet>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -103,6 +106,24 @@ TEST_F(TranslatorTest, ReadsUtf8AndWindows1252Files)
     EXPECT_EQ(Translate(QStringLiteral("S004")), QStringLiteral("Café € “quoted”"));
 }
 
+// A language file that cannot be read or is too large counts as missing: every text is its key.
+TEST_F(TranslatorTest, UnreadableOrOversizedFileCountsAsMissing)
+{
+    folder.Write(LanguageFile, "[Strings]\r\nS004=New note\r\n");
+    QFile file(folder.File(LanguageFile));
+    ASSERT_TRUE(file.resize(IniFile::MaxFileSize + 1));
+    EXPECT_EQ(Translate(QStringLiteral("S004")), QStringLiteral("S004"));
+
+    ASSERT_TRUE(file.resize(0));
+    folder.Write(LanguageFile, "[Strings]\r\nS004=New note\r\n");
+    ASSERT_TRUE(file.setPermissions(QFileDevice::WriteOwner));
+    if (!file.open(QIODevice::ReadOnly))
+        EXPECT_EQ(Translate(QStringLiteral("S004")), QStringLiteral("S004"));
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(Translate(QStringLiteral("S004")), QStringLiteral("New note"));
+}
+
 TEST_F(TranslatorTest, ReadsTheFileOnEveryCall)
 {
     EXPECT_EQ(Translate(QStringLiteral("S004")), QStringLiteral("S004"));
@@ -177,7 +198,15 @@ TEST(TranslatorFontTest, FontTextFitsOnOneLineWhenEncoded)
     }
 }
 
-TEST(TranslatorFormatTest, FillsPlaceholdersInOrder)
+// Numbers follow the default locale; the table is written for US English.
+class TranslatorFormatTest : public ::testing::Test
+{
+protected:
+    TranslatorFormatTest() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~TranslatorFormatTest() override { QLocale::setDefault(QLocale::system()); }
+};
+
+TEST_F(TranslatorFormatTest, FillsEveryFormOfPlaceholder)
 {
     struct Case
     {
@@ -185,6 +214,7 @@ TEST(TranslatorFormatTest, FillsPlaceholdersInOrder)
         QVariantList args;
         const char *expected;
     };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         { "%d notes in \"%s\"", { 3, QStringLiteral("Work") }, "3 notes in \"Work\"" },
         { "%d of %d, %s", { qint64(-12), 7U, QStringLiteral("x") }, "-12 of 7, x" },
@@ -194,13 +224,37 @@ TEST(TranslatorFormatTest, FillsPlaceholdersInOrder)
         { "no placeholders", { 1, QStringLiteral("surplus") }, "no placeholders" },
         { "%s and %d", { QStringLiteral("a"), 1, QStringLiteral("surplus") }, "a and 1" },
         { "", {}, "" },
+        // Width, left-justify and precision.
+        { "%5d|%-5d|%.3d|%-6.3d|%2d", { 42, 42, 7, -7, 12345 }, "   42|42   |007|-007  |12345" },
+        { "%.2s|%5s|%-5s|%.0s|",
+            { QStringLiteral("abcdef"), QStringLiteral("ab"), QStringLiteral("ab"), QStringLiteral("gone") },
+            "ab|   ab|ab   ||" },
+        // Index: the placeholders after an indexed one go on from there.
+        { "%0:s %1:s %0:s %s", { QStringLiteral("a"), QStringLiteral("b") }, "a b a b" },
+        { "%1:s %0:s %s %3:-3d|", { QStringLiteral("a"), QStringLiteral("b"), 0, 9 }, "b a b 9  |" },
+        // Width and precision from the arguments.
+        { "%*d|%-*d|%.*f|%*.*f", { 4, 5, 3, 6, 2, 1.5, 6, 1, 2.26 }, "   5|6  |1.50|   2.3" },
+        // Type letters in either case.
+        { "%S %D %F %X %U", { QStringLiteral("up"), 3, 2.5, 171, 8 }, "up 3 2.50 AB 8" },
+        // Unsigned and hexadecimal take an integer at its own width.
+        { "%u %u %u", { -1, qint64(-1), 7U }, "4294967295 18446744073709551615 7" },
+        { "%x %.4x %x %x", { 255, 10, -1, qint64(-1) }, "FF 000A FFFFFFFF FFFFFFFFFFFFFFFF" },
+        { "%p|%10p", { 0x1234, 0xABCDEF }, "00001234|  00ABCDEF" },
+        // Floats.
+        { "%f %.0f %.3f %f", { 3.14159, 2.7, -1.0, 1234567.891 }, "3.14 3 -1.000 1234567.89" },
+        { "%n %.0n %.1n", { 1234567.891, 999.9, -1234.56 }, "1,234,567.89 1,000 -1,234.6" },
+        { "%e|%.3e|%e", { 1234.5, -0.00012345, 0.0 }, "1.23450000000000E+003|-1.23E-004|0.00000000000000E+000" },
+        { "%g %g %g %g %.3g %g %g", { 1234.5, 0.00001, 0.000001, 1e20, 1234.5, 100.0, 0.0 },
+            "1234.5 0.00001 1E-006 1E+020 1.23E+003 100 0" },
+        { "%m|%.0m|%m", { 1234.5, 3.0, -2.0 }, "$1,234.50|$3|($2.00)" },
+        { "%f %e", { nan, -std::numeric_limits<double>::infinity() }, "NAN -INF" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(TQvTranslator::FormatText(QString::fromUtf8(c.format), c.args), QString::fromUtf8(c.expected))
             << c.format;
 }
 
-TEST(TranslatorFormatTest, RefusesWhatDoesNotFit)
+TEST_F(TranslatorFormatTest, RefusesWhatDoesNotFit)
 {
     struct Case
     {
@@ -212,9 +266,16 @@ TEST(TranslatorFormatTest, RefusesWhatDoesNotFit)
         { "%s", { 3 } },
         { "%d", { 2.5 } },
         { "%d", { true } },
+        { "%f", { 1 } },
+        { "%x", { 1.0 } },
         { "%s and %s", { QStringLiteral("only one") } },
         { "%d", {} },
-        { "%x", { 1 } },
+        { "%k", { 1 } },
+        { "%2:s", { QStringLiteral("a"), QStringLiteral("b") } },
+        { "%*d", { QStringLiteral("4"), 1 } },
+        { "%5", { 1 } },
+        { "%99999d", { 1 } },
+        { "%.99999f", { 1.0 } },
         { "trailing %", {} },
     };
     for (const Case &c : cases) {
@@ -226,6 +287,16 @@ TEST(TranslatorFormatTest, RefusesWhatDoesNotFit)
             EXPECT_EQ(e.Message(), QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
         }
     }
+}
+
+// A message is always shown: a format that does not fit gives the text with its arguments behind.
+TEST_F(TranslatorFormatTest, MessagesFallBackToTheTextWithItsArguments)
+{
+    EXPECT_EQ(TQvTranslator::FormatMessage(QStringLiteral("%d notes in %s"), { 3, QStringLiteral("Work") }),
+        QStringLiteral("3 notes in Work"));
+    EXPECT_EQ(TQvTranslator::FormatMessage(QStringLiteral("%s notes in %d"), { 3, QStringLiteral("Work") }),
+        QStringLiteral("%s notes in %d 3 Work"));
+    EXPECT_EQ(TQvTranslator::FormatMessage(QStringLiteral("S013"), {}), QStringLiteral("S013"));
 }
 
 TEST(TranslatorDefaultFileTest, IsUtf8WithCrLfLineEnds)

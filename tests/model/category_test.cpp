@@ -137,6 +137,13 @@ TEST_F(CategoryTest, KeyZeroCannotBeDeleted)
     EXPECT_EQ(windows.dialogs[0].caption, QStringLiteral("Orvella"));
     EXPECT_EQ(windows.dialogs[0].icon, 64);
     EXPECT_EQ(windows.dialogs[0].buttons, 0u);
+
+    // A faulty translation still shows, with its argument behind it.
+    folder.Write(QStringLiteral("Language/Default.qvlp"), "[Strings]\r\nS013=%d cannot be deleted.\r\n");
+    windows.answers = { { 1, 0 } };
+    Categories().Delete(builtIn);
+    ASSERT_EQ(windows.dialogs.size(), 2);
+    EXPECT_EQ(windows.dialogs[1].message, QStringLiteral("%d cannot be deleted. Inbox"));
 }
 
 TEST_F(CategoryTest, DeleteAllAtTheFirstQuestionAsksNoMore)

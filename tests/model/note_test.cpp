@@ -3,6 +3,8 @@
 #include "persistence/objectstream.h"
 #include "platform/inifile.h"
 
+#include <QFile>
+
 #include "model/modelfixture.h"
 
 namespace {
@@ -36,6 +38,23 @@ TEST_F(NoteTest, NewNoteHasTheDocumentedDefaults)
         EXPECT_EQ(note->Size(), TQvUtilities::PackPoint({ 300, 200 }));
         const QPoint pos = TQvUtilities::UnpackPoint(note->Pos());
         EXPECT_TRUE(pos.x() >= 0 && pos.x() < 640 && pos.y() >= 0 && pos.y() < 480) << pos.x() << "," << pos.y();
+    }
+}
+
+// A packed point holds 0..1999 per coordinate: on a larger screen the random place stays in that
+// part, so that it unpacks to the same point.
+TEST_F(NoteTest, NewNotePositionFitsAPackedPointOnLargeScreens)
+{
+    for (const QSize screen : { QSize(3840, 2160), QSize(2560, 1440), QSize(1, 1) }) {
+        windows.screenSize = screen;
+        for (int i = 0; i < 400; ++i) {
+            std::unique_ptr<TQvNote> note(Notes().NewNote());
+            const QPoint pos = TQvUtilities::UnpackPoint(note->Pos());
+            ASSERT_EQ(TQvUtilities::PackPoint(pos), note->Pos());
+            ASSERT_TRUE(pos.x() >= 0 && pos.x() < std::min(screen.width(), 2000) && pos.y() >= 0
+                && pos.y() < std::min(screen.height(), 2000))
+                << pos.x() << "," << pos.y() << " on " << screen.width() << "x" << screen.height();
+        }
     }
 }
 
@@ -234,6 +253,27 @@ TEST_F(NoteTest, DeletingOneNoteErasesItsPlacementButDeletingManyDoesNot)
     EXPECT_TRUE(later.SectionExists(QStringLiteral("FMF%1").arg(keyB)));
     EXPECT_TRUE(later.SectionExists(QStringLiteral("FMF%1").arg(keyC)));
     EXPECT_EQ(Notes().Count(), 0);
+}
+
+// A placement store over the reader's limit counts as empty (deleting a note still works) and is
+// replaced by the next placement that is saved.
+TEST_F(NoteTest, OversizedPlacementStoreCountsAsEmpty)
+{
+    TQvNote *a = AddNote(QStringLiteral("a"));
+    AddNote(QStringLiteral("b"));
+    {
+        QFile store(folder.File(QStringLiteral("FormStat.qvfs")));
+        ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(store.resize(IniFile::MaxFileSize + 1));
+    }
+    EXPECT_FALSE(app.PlacementStore().SectionExists(QStringLiteral("FMF%1").arg(a->Key())));
+    Notes().Delete(a);
+    EXPECT_EQ(Notes().Count(), 1);
+
+    IniFile store = app.PlacementStore();
+    store.WriteString(QStringLiteral("ORVA_FormMain"), QStringLiteral("Size"), QStringLiteral("1"));
+    store.UpdateFile();
+    EXPECT_EQ(folder.Read(QStringLiteral("FormStat.qvfs")), QByteArray("[ORVA_FormMain]\r\nSize=1\r\n"));
 }
 
 TEST_F(NoteTest, SetNotesCategorySavesPerNoteAndClosesTheBatch)

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 #include "model/modelfixture.h"
 
@@ -98,9 +99,22 @@ TEST_F(OptionsTest, AbsentPropertiesKeepTheirValuesAndUnknownOnesFail)
     EXPECT_THROW(app.Options()->Load(), EQvError);
 }
 
-TEST_F(OptionsTest, AutostartEntryFollowsTheSetting)
+// Only the application's own options, when saved, mirror the setting into the session: defaults,
+// loads and scratch copies (a dialog showing the defaults, a tool) leave the entry alone.
+TEST_F(OptionsTest, OnlySavingTheApplicationsOptionsTouchesTheAutostartEntry)
 {
-    app.Options()->LoadDefaults();
+    TQvOptions &options = *app.Options();
+    options.LoadDefaults();
+    EXPECT_FALSE(QFile::exists(Entry()));
+
+    TQvOptions scratch(&app);
+    scratch.LoadDefaults();
+    scratch.SaveToFile(folder.File(QStringLiteral("Scratch.qvod")));
+    scratch.LoadFromFile(folder.File(QStringLiteral("Scratch.qvod")));
+    options.LoadFromFile(folder.File(QStringLiteral("Scratch.qvod")));
+    EXPECT_FALSE(QFile::exists(Entry()));
+
+    options.Save();
     ASSERT_TRUE(QFile::exists(Entry()));
     QFile f(Entry());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -109,35 +123,43 @@ TEST_F(OptionsTest, AutostartEntryFollowsTheSetting)
     EXPECT_TRUE(text.contains(QStringLiteral("Exec=") + QvAutoStart::ExecValue(QvAutoStart::ExecutablePath())));
     EXPECT_TRUE(QvAutoStart::ExecutablePath().endsWith(QStringLiteral("orvella_core_tests")));
 
-    // Switching off removes the entry at once, before anything is saved.
-    app.Options()->Settings()->SetStartAtWinStartup(false);
-    EXPECT_FALSE(QFile::exists(Entry()));
-    EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("Options.qvod"))));
-
-    // Loading options runs the setter too.
-    app.Options()->Settings()->SetStartAtWinStartup(true);
-    app.Options()->Save();
-    QFile::remove(Entry());
-    TQvAppObj other(folder.Path());
-    other.Options()->Load();
+    // Switched off ("Default" then "Cancel" in a dialog never gets this far): gone at the save.
+    options.Settings()->SetStartAtWinStartup(false);
     EXPECT_TRUE(QFile::exists(Entry()));
+    scratch.SaveToFile(folder.File(QStringLiteral("Scratch.qvod")));
+    EXPECT_TRUE(QFile::exists(Entry()));
+    options.Save();
+    EXPECT_FALSE(QFile::exists(Entry()));
+    scratch.Settings()->SetStartAtWinStartup(false);
+    scratch.LoadDefaults();
+    EXPECT_FALSE(QFile::exists(Entry()));
 }
 
 TEST_F(OptionsTest, AutostartFailures)
 {
+    app.Options()->LoadDefaults();
     // A folder that cannot be created is skipped silently.
     config.Write(QStringLiteral("autostart"), "a file where the folder should be");
-    EXPECT_NO_THROW(app.Options()->Settings()->SetStartAtWinStartup(true));
+    EXPECT_NO_THROW(app.Options()->Save());
 
     // An entry that cannot be written is reported.
     QFile::remove(config.File(QStringLiteral("autostart")));
     QDir().mkpath(Entry());
     try {
-        app.Options()->Settings()->SetStartAtWinStartup(true);
+        app.Options()->Save();
         ADD_FAILURE();
     } catch (const EQvError &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Failed to set data for 'Orvella'"));
     }
+}
+
+// An options file that is not a regular file fails its load with a message that names it.
+TEST_F(OptionsTest, OptionsThatAreNoFileFailToLoad)
+{
+    const QString path = folder.File(QStringLiteral("Options.qvod"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EQ(ErrorOf([&] { app.Options()->Load(); }),
+        QStringLiteral("Cannot read file %1: it is not a regular file").arg(path));
 }
 
 TEST(AutoStartTest, ExecValueQuotesAsDesktopEntriesRequire)

@@ -131,6 +131,11 @@ TEST(Utilities, SubtractTimeMonths)
             EncodeDateTime(1899, 11, 29, 6, 0) },
         { "into the years before 1899-12-30", QvTimeUnit::Months, 1, EncodeDateTime(1900, 1, 15, 18, 0),
             EncodeDateTime(1899, 12, 15, 18, 0) },
+        // Within half a millisecond of midnight date and time round together, to the next day.
+        { "0.4 ms before midnight", QvTimeUnit::Months, 1, EncodeDateTime(2024, 3, 14, 23, 59, 59, 999) + 0.6 * Ms,
+            EncodeDateTime(2024, 2, 15) },
+        { "0.4 ms before midnight, forward", QvTimeUnit::Months, -1,
+            EncodeDateTime(2024, 3, 14, 23, 59, 59, 999) + 0.6 * Ms, EncodeDateTime(2024, 4, 15) },
     };
     for (const SubtractCase &c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/testsupport.h"
 
@@ -14,28 +15,49 @@ TEST(FileStoreTest, WritesReplaceTheFileAndReadBack)
     TestAppFolder folder;
     const QString path = folder.File(QStringLiteral("data.bin"));
     QvFileStore::WriteFile(path, "first version, longer");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QvFileStore::WriteFile(path, "second");
     EXPECT_EQ(QvFileStore::ReadFile(path), QByteArray("second"));
+    EXPECT_EQ(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     // No temporary file is left behind.
-    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList { QStringLiteral("data.bin") });
+    EXPECT_EQ(AllEntries(folder.Path()), QStringList { QStringLiteral("data.bin") });
 }
 
-TEST(FileStoreTest, FailedWriteKeepsTheOldFileAndNamesIt)
+// A full disk fails a write part-way (or the flush at the end, for a small file); the old file
+// must stay as it was and no temporary file may be left.
+TEST(FileStoreTest, WriteThatFailsPartWayKeepsTheOldFile)
 {
     TestAppFolder folder;
-    // The longest name a file can have: the file itself exists, its temporary sibling cannot be created.
+    const QString path = folder.File(QStringLiteral("Categories.qvcl"));
+    folder.Write(QStringLiteral("Categories.qvcl"), "precious");
+    for (const qsizetype size : { qsizetype(1500), qsizetype(4000), qsizetype(100000) }) {
+        SCOPED_TRACE(size);
+        QString error, errorOfNew;
+        {
+            const FileSizeLimit limit(1000);
+            error = ErrorOf([&] { QvFileStore::WriteFile(path, QByteArray(size, 'x')); });
+            errorOfNew = ErrorOf(
+                [&] { QvFileStore::WriteFile(folder.File(QStringLiteral("Notes.qvnl")), QByteArray(size, 'y')); });
+        }
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write file "))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("Categories.qvcl"))) << error.toStdString();
+        EXPECT_TRUE(errorOfNew.contains(QStringLiteral("Notes.qvnl"))) << errorOfNew.toStdString();
+        EXPECT_EQ(QvFileStore::ReadFile(path), QByteArray("precious"));
+        EXPECT_EQ(AllEntries(folder.Path()), QStringList { QStringLiteral("Categories.qvcl") });
+    }
+}
+
+// The temporary file takes a shortened name where the target's name is already as long as a name
+// can be.
+TEST(FileStoreTest, TheLongestNamesAreWrittenAndReplaced)
+{
+    TestAppFolder folder;
     const QString name = QString(250, QLatin1Char('n')) + QStringLiteral(".qvnl");
     const QString path = folder.File(name);
-    folder.Write(name, "precious");
-    try {
-        QvFileStore::WriteFile(path, "lost");
-        ADD_FAILURE() << "the write should fail";
-    } catch (const EQvError &e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot write file "))) << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains(name)) << e.Message().toStdString();
-    }
-    EXPECT_EQ(QvFileStore::ReadFile(path), QByteArray("precious"));
-    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files).size(), 1);
+    QvFileStore::WriteFile(path, "first");
+    QvFileStore::WriteFile(path, "second");
+    EXPECT_EQ(QvFileStore::ReadFile(path), QByteArray("second"));
+    EXPECT_EQ(AllEntries(folder.Path()), QStringList { name });
 }
 
 TEST(FileStoreTest, ReadsAreBoundedAndFailuresNameTheFile)
@@ -45,11 +67,27 @@ TEST(FileStoreTest, ReadsAreBoundedAndFailuresNameTheFile)
     folder.Write(QStringLiteral("big.bin"), QByteArray(1000, 'x'));
     EXPECT_EQ(QvFileStore::ReadFile(path, 1000).size(), 1000);
     EXPECT_THROW(QvFileStore::ReadFile(path, 999), EQvError);
+    EXPECT_EQ(QvFileStore::ReadFile(path, 999, QvFileStore::TooLarge::ReadAsEmpty), QByteArray());
     try {
         QvFileStore::ReadFile(folder.File(QStringLiteral("missing.bin")));
         ADD_FAILURE();
     } catch (const EQvError &e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("missing.bin")));
+    }
+}
+
+// A pipe would block the reader until a writer comes, a device may never end: only regular files
+// are read, and the message names the file.
+TEST(FileStoreTest, ReadsOnlyRegularFiles)
+{
+    TestAppFolder folder;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.File(QStringLiteral("Notes.qvnl"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder.File(QStringLiteral("Options.qvod"))));
+    ASSERT_TRUE(QDir(folder.Path()).mkdir(QStringLiteral("Categories.qvcl")));
+    for (const char *name : { "Notes.qvnl", "Options.qvod", "Categories.qvcl" }) {
+        const QString path = folder.File(QString::fromUtf8(name));
+        EXPECT_EQ(ErrorOf([&] { QvFileStore::ReadFile(path); }),
+            QStringLiteral("Cannot read file %1: it is not a regular file").arg(path));
     }
 }
 

@@ -294,6 +294,60 @@ TEST_F(StorableListTest, LoadingFailuresCarryTheFormatMessages)
     EXPECT_FALSE(list->LoadingItems());
 }
 
+// A damaged count (one flipped bit: 4 becomes 0) must not load as a shorter list that the next
+// save would make permanent.
+TEST_F(StorableListTest, BytesBehindTheLastRecordFailTheLoad)
+{
+    Fill({ 1, 2, 3, 4 });
+    list->Save();
+    const QString path = folder.File(QStringLiteral("Test.qvtl"));
+    const QByteArray good = folder.Read(QStringLiteral("Test.qvtl"));
+    for (const char count : { '\x00', '\x03' }) {
+        QByteArray damaged = good;
+        damaged[0] = count;
+        folder.Write(QStringLiteral("Test.qvtl"), damaged);
+        EXPECT_EQ(ErrorOf([&] { list->LoadFromFile(path); }), QStringLiteral("Stream read error")) << int(count);
+        EXPECT_EQ(folder.Read(QStringLiteral("Test.qvtl")), damaged);
+    }
+    folder.Write(QStringLiteral("Test.qvtl"), good + QByteArray(1, '\0'));
+    EXPECT_EQ(ErrorOf([&] { list->LoadFromFile(path); }), QStringLiteral("Stream read error"));
+    list->compressed = true;
+    EXPECT_EQ(ErrorOf([&] { list->LoadFromBytes(CompressBytes(good + "TPF0")); }), QStringLiteral("Stream read error"));
+    list->compressed = false;
+    folder.Write(QStringLiteral("Test.qvtl"), good);
+    list->LoadFromFile(path);
+    EXPECT_EQ(list->Numbers(), (QList<int> { 1, 2, 3, 4 }));
+}
+
+// A list never holds (and so never saves) more items than a load of its file accepts.
+TEST_F(StorableListTest, FullListRefusesMoreAndSavesWhatItCanLoad)
+{
+    list->maxCount = 3;
+    Fill({ 1, 2 });
+    list->Add(list->NewItem(3));
+    const QString full = QStringLiteral("The list is full: it cannot hold more than 3 items");
+    std::unique_ptr<TQvTestItem> fourth(list->NewItem(4));
+    EXPECT_EQ(ErrorOf([&] { list->Add(fourth.get()); }), full);
+    EXPECT_EQ(ErrorOf([&] { list->AddItem(fourth.get()); }), full);
+    EXPECT_EQ(list->Count(), 3);
+
+    // A batch that overflows keeps and saves what fitted, closing its batch as usual.
+    list->Delete(list->At(2));
+    windows.notices.clear();
+    const int savesBefore = list->saves;
+    std::unique_ptr<TQvTestItem> fifth(list->NewItem(5));
+    EXPECT_EQ(ErrorOf([&] { list->AddList({ fourth.get(), fifth.get() }); }), full);
+    fourth.release();
+    EXPECT_EQ(windows.notices, N({ { list->At(2)->Key(), 1 }, { -1, 2 } }));
+    EXPECT_EQ(list->saves, savesBefore + 1);
+    EXPECT_EQ(list->Numbers(), (QList<int> { 1, 2, 4 }));
+
+    TQvTestList reloaded(&app);
+    reloaded.maxCount = 3;
+    reloaded.LoadFromFile(folder.File(QStringLiteral("Test.qvtl")));
+    EXPECT_EQ(reloaded.Numbers(), (QList<int> { 1, 2, 4 }));
+}
+
 TEST_F(StorableListTest, DuplicateKeyInAFileFailsAfterTheOthersWereAdded)
 {
     std::unique_ptr<TQvTestItem> a(list->NewItem(1)), b(list->NewItem(2)), c(list->NewItem(3));
@@ -309,16 +363,20 @@ TEST_F(StorableListTest, DuplicateKeyInAFileFailsAfterTheOthersWereAdded)
 
 TEST_F(StorableListTest, FailedAutoSaveKeepsTheOldFileAndReportsIt)
 {
-    const QString name = QString(250, QLatin1Char('n')) + QStringLiteral(".qvtl");
+    const QString name = QStringLiteral("Test.qvtl");
     Fill({ 1 });
     list->SaveToFile(folder.File(name));
     const QByteArray before = folder.Read(name);
     list->LoadFromFile(folder.File(name));
 
-    // The temporary sibling of a file with the longest possible name cannot be created.
+    // The file may not grow, as on a full disk.
     windows.notices.clear();
     auto *item = list->NewItem(2);
-    const QString error = ErrorOf([&] { list->Add(item); });
+    QString error;
+    {
+        const FileSizeLimit limit(before.size());
+        error = ErrorOf([&] { list->Add(item); });
+    }
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write file "))) << error.toStdString();
     EXPECT_TRUE(error.contains(name));
     EXPECT_EQ(folder.Read(name), before);

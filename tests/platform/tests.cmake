@@ -1,4 +1,3 @@
 list(APPEND ORVELLA_CORE_TEST_SOURCES
-    platform/ansicodepage_test.cpp
     platform/inifile_test.cpp
 )

@@ -79,6 +79,7 @@ public:
     TQvStorableListItem *CreateItem() override { return new TQvTestItem(this); }
     bool GetCompressed() const override { return compressed; }
     bool GetSorted() const override { return sorted; }
+    qint32 MaxCount() const override { return maxCount; }
     int CompareItems(const TQvStorableListItem *item1, const TQvStorableListItem *item2) const override;
     void Save() override;
 
@@ -92,4 +93,5 @@ public:
     bool sorted = false;
     bool descending = false;
     int saves = 0;
+    qint32 maxCount = MaxItems;
 };

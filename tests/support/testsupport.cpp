@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <stdexcept>
+#include <sys/resource.h>
 
 void PrintTo(const RecordedNotice &notice, std::ostream *os)
 {
@@ -70,6 +72,32 @@ void TestAppFolder::Write(const QString &name, const QByteArray &bytes) const
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write test file");
+}
+
+FileSizeLimit::FileSizeLimit(qint64 limit)
+{
+    rlimit current {};
+    getrlimit(RLIMIT_FSIZE, &current);
+    m_previous = current.rlim_cur;
+    // The signal would end the process; ignored, the write fails with EFBIG instead.
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    current.rlim_cur = rlim_t(limit);
+    if (setrlimit(RLIMIT_FSIZE, &current) != 0)
+        throw std::runtime_error("cannot set a file size limit");
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit current {};
+    getrlimit(RLIMIT_FSIZE, &current);
+    current.rlim_cur = rlim_t(m_previous);
+    setrlimit(RLIMIT_FSIZE, &current);
+    std::signal(SIGXFSZ, m_previousHandler);
+}
+
+QStringList AllEntries(const QString &path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray Hex(const char *hex)

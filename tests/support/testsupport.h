@@ -72,6 +72,24 @@ private:
     QTemporaryDir m_dir;
 };
 
+// While it lives, files of this process (and of the processes it starts) cannot grow past limit
+// bytes: a write beyond fails with EFBIG, part-way like one on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    quint64 m_previous = 0;
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+// The names of every file and folder in path, hidden ones too.
+QStringList AllEntries(const QString &path);
+
 QByteArray Hex(const char *hex);
 
 // The message of the EQvError that f raises, or "<no error>".

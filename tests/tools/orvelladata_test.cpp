@@ -187,6 +187,78 @@ TEST_F(OrvellaDataTest, AbsentPropertiesKeepTheDefaultsAndTheSessionIsLeftAlone)
 
 namespace {
 
+// With --app-path every command reads that installation's language, as the program does: from its
+// options, or from their defaults when it has none (and nothing is written then).
+TEST_F(OrvellaDataTest, EveryCommandWithAnInstallationUsesItsLanguage)
+{
+    const auto caption = [&](const QString &file, const QStringList &extra) {
+        const ToolRun dump = OrvellaData(QStringList { "dump", file } + extra);
+        EXPECT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+        return Json(dump)
+            .value(QStringLiteral("items"))
+            .toArray()[0]
+            .toObject()
+            .value(QStringLiteral("NoteCaption"))
+            .toString();
+    };
+    // Build: a new note's default caption comes from the installation's language.
+    folder.Write(QStringLiteral("new.json"), R"({"items":[{"Key":8}]})");
+    const QString built = folder.File(QStringLiteral("built.qvnl"));
+    ASSERT_EQ(
+        OrvellaData({ "build", "notes", folder.File(QStringLiteral("new.json")), built, "--app-path", folder.Path() })
+            .exitCode,
+        0);
+    EXPECT_EQ(caption(built, {}), QStringLiteral("New note"));
+
+    // Dump: an emptied caption reads back as the default of the installation's language.
+    folder.Write(QStringLiteral("emptied.json"), R"({"items":[{"Key":7,"NoteCaption":""}]})");
+    const QString emptied = folder.File(QStringLiteral("emptied.qvnl"));
+    ASSERT_EQ(OrvellaData({ "build", "notes", folder.File(QStringLiteral("emptied.json")), emptied }).exitCode, 0);
+    EXPECT_EQ(caption(emptied, { "--app-path", folder.Path() }), QStringLiteral("New note"));
+    EXPECT_EQ(caption(emptied, {}), QStringLiteral("S004"));
+    EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("Options.qvod"))));
+
+    // Stored options choose the language file.
+    folder.Write(QStringLiteral("Language/Other.qvlp"), "[Strings]\r\nS004=Neue Notiz\r\n");
+    Settings().SetLanguageFileName(QStringLiteral("Other.qvlp"));
+    app.Options()->Save();
+    EXPECT_EQ(caption(emptied, { "--app-path", folder.Path() }), QStringLiteral("Neue Notiz"));
+}
+
+// An import that a full disk stops half-way keeps every file whole: what was saved before the
+// failure stays, nothing is emptied or cut short.
+TEST_F(OrvellaDataTest, ImportStoppedByAFullDiskEmptiesNoFile)
+{
+    MakeNotes();
+    for (int i = 0; i < 30; ++i) {
+        TQvNote *note = AddNote(QStringLiteral("Note %1").arg(i));
+        note->SetNoteText(QString(300, QLatin1Char('t')));
+    }
+    Notes().Save();
+    const QString library = folder.File(QStringLiteral("all.ovl"));
+    ASSERT_EQ(OrvellaData({ "export", library, "--app-path", folder.Path() }).exitCode, 0);
+
+    TestAppFolder other;
+    other.Write(QStringLiteral("Notes.qvnl"), QByteArray(4, '\0'));
+    other.Write(QStringLiteral("Categories.qvcl"), QByteArray(4, '\0'));
+    ToolRun run;
+    {
+        const FileSizeLimit limit(4000);
+        run = OrvellaData({ "import", library, "--app-path", other.Path() });
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Cannot write file "))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Notes.qvnl"))) << run.err.toStdString();
+    for (const char *file : { "Notes.qvnl", "Categories.qvcl" }) {
+        const ToolRun dump = OrvellaData({ "dump", other.File(QString::fromUtf8(file)), "--app-path", other.Path() });
+        EXPECT_EQ(dump.exitCode, 0) << file << ": " << dump.err.toStdString();
+        EXPECT_FALSE(Json(dump).value(QStringLiteral("items")).toArray().isEmpty()) << file;
+    }
+    EXPECT_LT(QFileInfo(other.File(QStringLiteral("Notes.qvnl"))).size(), 4000);
+    EXPECT_EQ(
+        AllEntries(other.Path()), (QStringList { QStringLiteral("Categories.qvcl"), QStringLiteral("Notes.qvnl") }));
+}
+
 TEST_F(OrvellaDataTest, ExportImportAndLibraryRoundTrip)
 {
     MakeNotes();

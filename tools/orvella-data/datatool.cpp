@@ -67,6 +67,15 @@ DataTool::DataTool(const QString &appPath)
         path = m_scratch->path();
     }
     m_app = std::make_unique<TQvAppObj>(path);
+    // An installation's options decide its language for every command, as at the program's start;
+    // defaults stand in for a missing file (and are not written).
+    if (!appPath.isEmpty()) {
+        TQvOptions *options = m_app->Options();
+        if (QFileInfo::exists(options->GetFileName()))
+            options->Load();
+        else
+            options->LoadDefaults();
+    }
     m_json.AddCodec(TQvBitmap32().ClassName(),
         { [this](const TQvPersistent &o) { return PictureToJson(static_cast<const TQvBitmap32 &>(o)); },
             [this](TQvPersistent &o, const QJsonValue &v) { PictureFromJson(static_cast<TQvBitmap32 &>(o), v); } });
@@ -297,11 +306,6 @@ void DataTool::PictureFromJson(TQvBitmap32 &picture, const QJsonValue &value) co
 
 void DataTool::LoadInstallation()
 {
-    TQvOptions *options = m_app->Options();
-    if (QFileInfo::exists(options->GetFileName()))
-        options->Load();
-    else
-        options->LoadDefaults();
     m_app->NoteManager()->Load();
     m_app->CategoryManager()->Load();
 }

@@ -15,7 +15,8 @@ class TQvAppObj;
 class DataTool final
 {
 public:
-    // appPath empty: a private empty folder stands in for the installation.
+    // appPath empty: a private empty folder stands in for the installation. Otherwise the
+    // installation's options are loaded (their defaults when it has none).
     explicit DataTool(const QString &appPath);
     ~DataTool();
 
@@ -41,7 +42,7 @@ private:
     JsonText PictureToJson(const class TQvBitmap32 &picture) const;
     void PictureFromJson(class TQvBitmap32 &picture, const QJsonValue &json) const;
     void BuildLibrary(const QJsonObject &json, const QString &output);
-    // Loads options (or their defaults), notes and categories of the installation.
+    // Loads the notes and categories of the installation.
     void LoadInstallation();
 
     std::unique_ptr<QTemporaryDir> m_scratch;

@@ -15,11 +15,11 @@ namespace {
 const char *const Help = R"(Reads and writes Orvella's data files.
 
 Usage:
-  orvella-data dump FILE [--kind K] [--pixels]
+  orvella-data dump FILE [--kind K] [--pixels] [--app-path DIR]
       Prints the content of a data file as JSON. K is notes, categories, options, library
       or clock; by default it follows the extension (.qvnl .qvcl .qvod .ovl .qvcp).
       --pixels adds the pixels of clock pictures as Base64.
-  orvella-data build KIND INPUT.json OUTPUT
+  orvella-data build KIND INPUT.json OUTPUT [--app-path DIR]
       Writes a data file from JSON of the shape dump prints. Properties the JSON leaves out
       keep their defaults. Clock pictures may be given as {"File": "dial.png",
       "Mask": "dial-mask.png"}, relative to the JSON file.
@@ -30,7 +30,9 @@ Usage:
       Writes all notes (or the notes of one category; 0 = without category) and their
       categories of the installation in DIR to a library file.
 
-Without --app-path no language file is read, so default texts are their keys ("S004").
+With --app-path the options of the installation in DIR choose the language file (their defaults
+when DIR has no options file). Without it no language file is read, so default texts are their
+keys ("S004").
 Every failure exits with a non-zero status and a message on stderr, and writes nothing.
 )";
 

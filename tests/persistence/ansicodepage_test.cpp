@@ -1,4 +1,4 @@
-#include "platform/ansicodepage.h"
+#include "persistence/ansicodepage.h"
 
 #include <gtest/gtest.h>
 
