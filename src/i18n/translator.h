@@ -2,10 +2,14 @@
 
 #include "persistence/component.h"
 
+#include <QDateTime>
 #include <QLatin1StringView>
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
+
+class IniFile;
 
 // A font as the language file describes it.
 struct TQvFontDesc
@@ -32,9 +36,10 @@ public:
     // change of the language setting applies at once. Without it every text is its key.
     explicit TQvTranslator(QObject *owner, std::function<QString()> languageFile = {});
 
-    // The text of key in section "Strings" of the language file, with its line breaks decoded. The file
-    // is read on every call. A missing file, section or key gives the key itself, and so does a file
-    // that cannot be read or is too large: a language file never stops the program.
+    // The text of key in section "Strings" of the language file, with its line breaks decoded. A change
+    // of the file applies at once: the parsed file is kept only while its time stamp and size stay. A missing file,
+    // section or key gives the key itself, and so does a file that cannot be read or is too large: a language file
+    // never stops the program.
     QString Translate(const QString &key) const;
 
     // "#R" stands for a line break in the file, whose values are single lines. Both directions work in
@@ -69,5 +74,17 @@ public:
     static QString FormatMessage(const QString &format, const QVariantList &args);
 
 private:
+    // The last language file read; thousands of look-ups (a copy of every note in a batch translates
+    // its default texts) must not each parse the whole file again.
+    struct Cache
+    {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        std::shared_ptr<const IniFile> file;
+    };
+    const IniFile &LanguageFile(const QString &path) const;
+
     std::function<QString()> m_languageFile;
+    mutable Cache m_cache;
 };
