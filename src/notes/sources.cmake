@@ -1,2 +1,6 @@
 list(APPEND ORVELLA_GUI_SOURCES
+    src/notes/alarmtrayicon.h src/notes/alarmtrayicon.cpp
+    src/notes/deadlineeditor.h src/notes/deadlineeditor.cpp
+    src/notes/deadlineformat.h src/notes/deadlineformat.cpp
+    src/notes/noteicons.h src/notes/noteicons.cpp
 )
