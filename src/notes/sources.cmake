@@ -3,4 +3,5 @@ list(APPEND ORVELLA_GUI_SOURCES
     src/notes/deadlineeditor.h src/notes/deadlineeditor.cpp
     src/notes/deadlineformat.h src/notes/deadlineformat.cpp
     src/notes/noteicons.h src/notes/noteicons.cpp
+    src/notes/notescontainermanager.h src/notes/notescontainermanager.cpp
 )
