@@ -1,6 +1,10 @@
 #pragma once
 
+#include "persistence/datetime.h"
+
 #include <QFrame>
+#include <QList>
+#include <QRect>
 
 class QCheckBox;
 class QComboBox;
@@ -26,6 +30,16 @@ public:
     // Accepting: Deadline, the leads, AlarmDateTime, HighlightDateTime and the snooze rule, into copy.
     void ApplyToNote(TQvNote &copy) const;
 
+    // Enabling of the controls by the three check boxes, then both previews.
+    void CheckBoxAvailabilityClick();
+    // A row's number, before/after word and final time for the lead position p.
+    void UpdateAlarmPreview(int p);
+    void UpdateHighlightPreview(int p);
+    // The deadline the pickers show, with millisecond 0.
+    TDateTime PickedDeadline() const;
+    // How much wider than designed the editor is laid out (1 when the font fits the design).
+    double LayoutScale() const { return m_scale; }
+
     QCheckBox *CheckBoxEnabled() const { return m_checkBoxEnabled; }
     QDateEdit *DateTimeDate() const { return m_dateTimeDate; }
     QTimeEdit *DateTimeTime() const { return m_dateTimeTime; }
@@ -50,6 +64,9 @@ public:
     QLabel *LabelMax2() const { return m_highlight.labelMax; }
     QLabel *LabelFinalHL() const { return m_highlight.final; }
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     // One lead row; the alarm and the highlight rows work alike.
     struct TLeadRow
@@ -65,6 +82,37 @@ private:
         QLabel *final = nullptr;
     };
 
+    // Design x positions and widths, widened when the texts need more room than the design gives.
+    int X(int designX) const;
+    double FittingScale() const;
+    template <class W> W *Placed(const QString &name, int left, int top, int width, int height)
+    {
+        auto *widget = new W(m_face);
+        widget->setObjectName(name);
+        m_places.append({ widget, QRect(left, top, width, height) });
+        return widget;
+    }
+    // A label as wide as its text, or, with toRightEdge, reaching to the right edge.
+    QLabel *PlacedLabel(const QString &name, const QString &text, int left, int top, bool toRightEdge = false);
+    // Places every control on the design grid, widened to fit the current texts.
+    void Layout();
+    void BuildRow(TLeadRow &row, int top, const QString &name, const QString &minName, const QString &maxName,
+        const QString &finalName, const QString &finalHint);
+    void UpdatePreview(const TLeadRow &row, int p);
+    void UpdateBothPreviews();
+    void FillRow(const TLeadRow &row, bool checked, int num, int unit, bool force);
+
+    // A control's design place; width 0 follows the text, -1 reaches the right edge.
+    struct TPlace
+    {
+        QWidget *widget;
+        QRect design;
+    };
+    QList<TPlace> m_places;
+    double m_scale = 1.0;
+    QString m_wordBefore;
+    QString m_wordAfter;
+    QWidget *m_face = nullptr;
     QCheckBox *m_checkBoxEnabled = nullptr;
     QDateEdit *m_dateTimeDate = nullptr;
     QTimeEdit *m_dateTimeTime = nullptr;

@@ -5,15 +5,21 @@
 
 namespace {
 
-// The date range a deadline may show: years 1 to 9999, as the stored format can hold.
-const TDateTime MinShown = QvDateTime::EncodeDateTime(1, 1, 1);
-const TDateTime MaxShown = QvDateTime::EncodeDateTime(9999, 12, 31, 23, 59, 59, 999);
+// The days a deadline may show: 1 January 1 to 31 December 9999. Before the epoch the time of day
+// counts away from zero, so the first day reaches down to just above -693594.
+constexpr TDateTime BelowFirstDay = -693594.0;
+constexpr TDateTime AfterLastDay = 2958466.0;
 
+}
+
+bool IsShownDeadlineTime(TDateTime time)
+{
+    return std::isfinite(time) && time > BelowFirstDay && time < AfterLastDay;
 }
 
 QString FormatDeadlineTime(TDateTime time)
 {
-    if (!std::isfinite(time) || time < MinShown || time > MaxShown)
+    if (!IsShownDeadlineTime(time))
         return {};
     const QDateTime dateTime = QvDateTime::ToQDateTime(time);
     if (!dateTime.isValid())
