@@ -1,4 +1,6 @@
 list(APPEND ORVELLA_GUI_TEST_SOURCES
+    notes/formimportresult_test.cpp
+    notes/notescontainermanager_test.cpp
     notes/deadlineeditor_test.cpp
     notes/deadlineformat_test.cpp
 )
