@@ -20,6 +20,8 @@ public:
     // Hides it and stops the timer.
     void Stop();
     bool Running() const { return m_running; }
+    // The picture of the animation shown now.
+    int CurrentFrame() const { return m_frame; }
     // A balloon with the information icon.
     void ShowBalloon(const QString &title, const QString &text);
 
@@ -27,6 +29,9 @@ Q_SIGNALS:
     void Clicked();
 
 private:
+    void EnsureTray();
+    void NextFrame();
+
     bool m_running = false;
     QString m_hint;
     QSystemTrayIcon *m_tray = nullptr;

@@ -3,4 +3,6 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     notes/notescontainermanager_test.cpp
     notes/deadlineeditor_test.cpp
     notes/deadlineformat_test.cpp
+    notes/alarmtrayicon_test.cpp
+    notes/noteicons_test.cpp
 )
