@@ -916,8 +916,8 @@ TFrameNote::Part TFrameNote::PartAt(const QPoint &pos) const
     // Controls first, then the panels from the innermost out.
     static constexpr Part Controls[] = { Part::SBFold, Part::SBPriority, Part::LabelCategory, Part::SBDelete,
         Part::LabelCaption, Part::SBAutoHide, Part::SBFormPriority, Part::SBClose, Part::SBHighlight, Part::SBDesktop,
-        Part::SBFinished, Part::SBExchangeFocus, Part::SBDelete_Desktop, Part::LabelDLTitle, Part::LabelDeadline,
-        Part::ImageAlarm, Part::ImageHighlight, Part::SBStopSnooze, Part::SBSnooze, Part::SpeedButtonStopAlarm,
+        Part::SBFinished, Part::SBExchangeFocus, Part::SBDelete_Desktop, Part::SBSnooze, Part::SpeedButtonStopAlarm,
+        Part::LabelDLTitle, Part::LabelDeadline, Part::ImageAlarm, Part::ImageHighlight, Part::SBStopSnooze,
         Part::LabelText, Part::ImageAlarmBig };
     static constexpr Part Panels[]
         = { Part::PanelFormControl, Part::PanelCaption, Part::PanelTopBack, Part::PanelControls, Part::PanelStatus,
@@ -1033,7 +1033,12 @@ void TFrameNote::Layout()
         place(part, QRect(lineRight, itemTop, ControlButton, ControlButton));
         lineRight -= 2;
     }
-    const int deadlineWidth = std::min(metrics.horizontalAdvance(m_deadlineText) + 2, std::max(0, lineRight - x));
+    int pictures = 0;
+    for (Part part : { Part::ImageAlarm, Part::ImageHighlight, Part::SBStopSnooze })
+        pictures += PartVisible(part) ? ControlButton + 1 : 0;
+    // A narrow window shortens the deadline text rather than stacking the pictures on the buttons.
+    const int deadlineWidth
+        = std::min(metrics.horizontalAdvance(m_deadlineText) + 2, std::max(0, lineRight - x - pictures - 2));
     place(Part::LabelDeadline, QRect(x, line.top(), deadlineWidth, line.height()));
     x += deadlineWidth + 2;
     for (Part part : { Part::ImageAlarm, Part::ImageHighlight, Part::SBStopSnooze }) {
@@ -1100,6 +1105,14 @@ void TFrameNote::ApplyTextScrollBar()
     } else {
         m_textTop = 0;
     }
+    PlaceLabelText();
+}
+
+void TFrameNote::PlaceLabelText()
+{
+    const QRect body = m_parts[int(Part::PanelScrollerBody)].rect;
+    const QRect label(body.left() + 1, body.top() + 1 + m_textTop, std::max(0, m_wrapWidth), m_textHeight);
+    m_parts[int(Part::LabelText)].rect = label & body;
 }
 
 QScrollBar *TFrameNote::ScrollBarText() const
@@ -1111,6 +1124,7 @@ QScrollBar *TFrameNote::ScrollBarText() const
 void TFrameNote::TextScrolled(int position)
 {
     m_textTop = -position;
+    PlaceLabelText();
     update(m_parts[int(Part::PanelScrollerBody)].rect);
 }
 

@@ -229,6 +229,7 @@ private:
     void Layout();
     void RewrapText();
     void ApplyTextScrollBar();
+    void PlaceLabelText();
     QString TrayHint() const;
     void InvalidateLayout();
     void SetVisiblePart(Part part, bool visible);

@@ -5,4 +5,6 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     notes/deadlineformat_test.cpp
     notes/alarmtrayicon_test.cpp
     notes/noteicons_test.cpp
+    notes/notetesthost.h notes/notetesthost.cpp notes/notefixture.h
+    notes/framenote_test.cpp
 )
