@@ -116,6 +116,8 @@ constexpr int ContentMarginTop = 2;
 constexpr int CategoryEdge = 3;
 constexpr int BigAlarmSide = 64;
 constexpr int DefaultListHeight = 120;
+// Room a single-line label gets beyond its measured text, so that it is never elided by rounding.
+constexpr int TextSlack = 4;
 
 // The palette of the program's look.
 const QColor PaperColor(0xff, 0xf6, 0xc4);
@@ -922,17 +924,41 @@ TFrameNote::Part TFrameNote::PartAt(const QPoint &pos) const
     static constexpr Part Panels[]
         = { Part::PanelFormControl, Part::PanelCaption, Part::PanelTopBack, Part::PanelControls, Part::PanelStatus,
               Part::PanelScrollBar, Part::PanelScrollerBody, Part::PanelContentScroller, Part::PanelContent };
-    for (Part part : Controls) {
+    // A folded frame shows only its bar: what lies below it is out of reach.
+    const bool inBar = pos.y() <= m_parts[int(Part::PanelTopBack)].rect.bottom();
+    const auto hit = [this, &pos, inBar](Part part) {
         const PartState &state = m_parts[int(part)];
-        if (state.visible && state.rect.contains(pos))
+        return state.visible && InBar(part) == inBar && state.rect.contains(pos);
+    };
+    for (Part part : Controls) {
+        if (hit(part))
             return part;
     }
     for (Part part : Panels) {
-        const PartState &state = m_parts[int(part)];
-        if (state.visible && state.rect.contains(pos))
+        if (hit(part))
             return part;
     }
     return Part::PanelBackground;
+}
+
+bool TFrameNote::InBar(Part part)
+{
+    switch (part) {
+    case Part::PanelTopBack:
+    case Part::PanelCaption:
+    case Part::SBFold:
+    case Part::SBPriority:
+    case Part::LabelCaption:
+    case Part::LabelCategory:
+    case Part::SBDelete:
+    case Part::PanelFormControl:
+    case Part::SBAutoHide:
+    case Part::SBFormPriority:
+    case Part::SBClose:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---- Layout ----
@@ -978,7 +1004,8 @@ void TFrameNote::Layout()
         place(Part::SBDelete, QRect(right, buttonTop, 16, 16));
     }
     const QFontMetrics small(SmallFont(font()));
-    const int categoryWidth = std::min(small.horizontalAdvance(m_categoryText) + 8, std::max(0, (right - left) / 2));
+    // The caption keeps at least two thirds of the bar.
+    const int categoryWidth = std::min(small.horizontalAdvance(m_categoryText) + 8, std::max(0, (right - left) / 3));
     right -= categoryWidth;
     place(Part::LabelCategory, QRect(right, bar.top(), categoryWidth, bar.height()));
     place(Part::LabelCaption, QRect(left, bar.top(), std::max(0, right - left - 2), bar.height()));
@@ -1022,7 +1049,7 @@ void TFrameNote::Layout()
     const int itemTop = line.top() + (line.height() - ControlButton) / 2;
     const QFontMetrics metrics(font());
     int x = line.left();
-    const int titleWidth = metrics.horizontalAdvance(QString::fromLatin1(DeadlineTitle));
+    const int titleWidth = metrics.horizontalAdvance(QString::fromLatin1(DeadlineTitle)) + TextSlack;
     place(Part::LabelDLTitle, QRect(x, line.top(), titleWidth, line.height()));
     x += titleWidth;
     int lineRight = line.right() + 1;
@@ -1038,7 +1065,7 @@ void TFrameNote::Layout()
         pictures += PartVisible(part) ? ControlButton + 1 : 0;
     // A narrow window shortens the deadline text rather than stacking the pictures on the buttons.
     const int deadlineWidth
-        = std::min(metrics.horizontalAdvance(m_deadlineText) + 2, std::max(0, lineRight - x - pictures - 2));
+        = std::min(metrics.horizontalAdvance(m_deadlineText) + TextSlack, std::max(0, lineRight - x - pictures - 2));
     place(Part::LabelDeadline, QRect(x, line.top(), deadlineWidth, line.height()));
     x += deadlineWidth + 2;
     for (Part part : { Part::ImageAlarm, Part::ImageHighlight, Part::SBStopSnooze }) {
@@ -1150,25 +1177,40 @@ void TFrameNote::paintEvent(QPaintEvent *)
         = m_highlightedLook && settings ? ColorOf(settings->HighlightBackground(), BarColor) : BarColor;
     painter.fillRect(top, barColor);
     painter.setPen(PaperLineColor);
-    painter.drawLine(top.bottomLeft(), top.bottomRight());
+    const bool folded = m_parts[int(Part::PanelControls)].rect.height() < TopBarHeight;
+    if (!folded)
+        painter.drawLine(top.bottomLeft(), top.bottomRight());
     if (PartVisible(Part::PanelFormControl)) {
         const QRect control = m_parts[int(Part::PanelFormControl)].rect;
         painter.drawLine(control.topLeft(), control.bottomLeft());
     }
     const QRect controls = m_parts[int(Part::PanelControls)].rect;
-    if (controls.height() > 0)
+    // Folded, the little room under the bar takes the bar's colour: the note reads as one bar.
+    if (folded)
+        painter.fillRect(controls.united(m_parts[int(Part::PanelContent)].rect), barColor);
+    else
         painter.drawLine(controls.topRight(), controls.bottomRight());
     const QRect status = m_parts[int(Part::PanelStatus)].rect;
-    if (status.top() > top.bottom())
+    if (status.top() > top.bottom() + ContentMarginTop)
         painter.drawLine(status.topLeft(), status.topRight());
     if (m_hasCategory)
         painter.fillRect(QRect(inner.left(), inner.top(), CategoryEdge, inner.height()), m_categoryColor);
 
+    // Below the bar everything is clipped to the frame's lower area, which a folded frame lacks.
+    const QRect lower(inner.left(), top.bottom() + 1, inner.width(), std::max(0, inner.bottom() - top.bottom()));
     for (int i = 0; i < PartCount; ++i) {
         const Part part = Part(i);
-        if (m_parts[i].visible && InfoOf(part).kind != Kind::Panel && part != Part::LabelText
-            && part != Part::ImageAlarmBig)
+        if (!m_parts[i].visible || InfoOf(part).kind == Kind::Panel || part == Part::LabelText
+            || part == Part::ImageAlarmBig)
+            continue;
+        if (InBar(part)) {
             PaintPart(painter, part);
+        } else if (lower.intersects(m_parts[i].rect)) {
+            painter.save();
+            painter.setClipRect(lower);
+            PaintPart(painter, part);
+            painter.restore();
+        }
     }
 
     // The body: the big alarm picture beneath the text.

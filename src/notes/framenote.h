@@ -222,6 +222,8 @@ private:
         int image = -1;
     };
 
+    // The part lies in the caption bar (the whole of a folded frame).
+    static bool InBar(Part part);
     TQvForm *HostWindow() const;
     TFormNote *DesktopHost() const;
     QString Translated(const QString &key) const;
