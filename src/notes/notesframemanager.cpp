@@ -148,14 +148,21 @@ QString TQvNotesFrameManager::Text(const QString &key)
     if (!app)
         return key;
     const QString file = app->LanguageFilePath();
-    const QFileInfo info(file);
-    const QDateTime stamp = info.exists() ? info.lastModified() : QDateTime();
-    const qint64 size = info.exists() ? info.size() : -1;
-    if (file != m_textsFile || stamp != m_textsStamp || size != m_textsSize) {
-        m_texts.clear();
-        m_textsFile = file;
-        m_textsStamp = stamp;
-        m_textsSize = size;
+    // The file is looked at once per turn of the event loop: a rebuild of a thousand frames reads
+    // it once, and a language changed between two user actions shows at once.
+    if (file != m_textsFile || !m_textsChecked) {
+        const QFileInfo info(file);
+        const bool exists = info.exists();
+        const QDateTime stamp = exists ? info.lastModified() : QDateTime();
+        const qint64 size = exists ? info.size() : -1;
+        if (file != m_textsFile || stamp != m_textsStamp || size != m_textsSize) {
+            m_texts.clear();
+            m_textsFile = file;
+            m_textsStamp = stamp;
+            m_textsSize = size;
+        }
+        m_textsChecked = true;
+        QTimer::singleShot(0, this, [this] { m_textsChecked = false; });
     }
     const auto found = m_texts.constFind(key);
     if (found != m_texts.cend())

@@ -46,7 +46,8 @@ public:
     void Tick(TDateTime now);
     bool TickRunning() const;
 
-    // The text of a language key, read again only when the language file changed.
+    // The text of a language key, read again only when the language file changed (looked at once
+    // per turn of the event loop).
     QString Text(const QString &key);
 
     // The main window's steps.
@@ -80,4 +81,5 @@ private:
     QString m_textsFile;
     QDateTime m_textsStamp;
     qint64 m_textsSize = -1;
+    bool m_textsChecked = false;
 };

@@ -175,3 +175,48 @@ TEST_F(FormNoteTest, DeletingANoteOnTheDesktopErasesItsStoredPlacement)
 }
 
 }
+
+namespace {
+
+TEST_F(FormNoteTest, SwitchingGoesBetweenTheListFrameAndTheDesktopWindow)
+{
+    AddNote(QStringLiteral("Other"));
+    TQvNote *note = DesktopNote(QStringLiteral("Both"));
+    Views().SelectAll(false);
+    TFormNote *window = WindowOf(note);
+    TFrameNote *desk = window->FrameNote();
+    host->hide();
+
+    Click(desk, Part::SBExchangeFocus);
+    EXPECT_EQ(host->showMainWindowCalls, 1);
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_EQ(host->madeVisible, QList<TFrameNote *>({ FrameOf(note) }));
+    EXPECT_EQ(SelectedIndexes(), QList<int>({ 1 }));
+
+    window->SetScrollOutArmed(true);
+    Click(FrameOf(note), Part::SBExchangeFocus);
+    EXPECT_FALSE(window->ScrollOutArmed());
+    EXPECT_EQ(host->showMainWindowCalls, 1);
+}
+
+TEST_F(FormNoteTest, SaveLfWritesTheFramesTextsForTranslators)
+{
+    TFrameNote *frame = FrameOf(AddNote(QStringLiteral("Texts")));
+    frame->ButtonSaveMeClick();
+    const IniFile language(folder.File(QStringLiteral("Language/Default.qvlp")));
+    const QString section = QStringLiteral("TFrameNote");
+    // The profile reader trims the value's trailing blank.
+    EXPECT_EQ(language.ReadString(section, QStringLiteral("LabelDLTitle.Cap"), {}), QStringLiteral("Deadline:"));
+    EXPECT_EQ(language.ReadString(section, QStringLiteral("SBPriority.Hint"), {}),
+        QStringLiteral("Change the priority of the selected notes."));
+    EXPECT_EQ(language.ReadString(section, QStringLiteral("ActionSnooze.Hint"), {}),
+        QStringLiteral("Turn off the alarm and make it alarm again later."));
+    EXPECT_EQ(language.ReadString(section, QStringLiteral("MI_Priority_High.Cap"), {}), QStringLiteral("high"));
+    // Tag -1 marks what carries no translatable text.
+    EXPECT_EQ(language.ReadString(section, QStringLiteral("LabelCaption.Cap"), QStringLiteral("<none>")),
+        QStringLiteral("<none>"));
+    EXPECT_EQ(
+        language.ReadString(QStringLiteral("Strings"), QStringLiteral("S016"), {}), QStringLiteral("(no deadline)"));
+}
+
+}

@@ -96,6 +96,7 @@ TEST_F(NotesFrameManagerTest, TextsAreReadAgainWhenTheLanguageFileChanges)
 {
     EXPECT_EQ(Views().Text(QStringLiteral("S016")), QStringLiteral("(no deadline)"));
     folder.Write(QStringLiteral("Language/Default.qvlp"), "[Strings]\r\nS016=(none at all)\r\n");
+    QCoreApplication::processEvents();
     EXPECT_EQ(Views().Text(QStringLiteral("S016")), QStringLiteral("(none at all)"));
     EXPECT_EQ(Views().Text(QStringLiteral("S999")), QStringLiteral("S999"));
 }
