@@ -576,25 +576,23 @@ void TQvNotesContainerManager::ApplyPriority(int priority, bool all, bool onlyDe
 
 // ---- Layout sums and quick locate ----
 
-int TQvNotesContainerManager::ClampedLast(int toIndex) const
+int TQvNotesContainerManager::SumOf(int fromIndex, int toIndex, int (QWidget::*extent)() const) const
 {
-    return std::min(toIndex, Count() - 1);
+    const int last = std::min(toIndex, Count() - 1);
+    int sum = 0;
+    for (int i = std::max(fromIndex, 0); i <= last; ++i)
+        sum += (m_views[size_t(i)].view->*extent)();
+    return sum;
 }
 
 int TQvNotesContainerManager::SumHeights(int fromIndex, int toIndex) const
 {
-    int sum = 0;
-    for (int i = std::max(fromIndex, 0); i <= ClampedLast(toIndex); ++i)
-        sum += m_views[size_t(i)].view->height();
-    return sum;
+    return SumOf(fromIndex, toIndex, &QWidget::height);
 }
 
 int TQvNotesContainerManager::SumWidths(int fromIndex, int toIndex) const
 {
-    int sum = 0;
-    for (int i = std::max(fromIndex, 0); i <= ClampedLast(toIndex); ++i)
-        sum += m_views[size_t(i)].view->width();
-    return sum;
+    return SumOf(fromIndex, toIndex, &QWidget::width);
 }
 
 int TQvNotesContainerManager::LocateByCaption(int afterIndex, const QString &text) const

@@ -191,7 +191,8 @@ private:
     void EnsureIndex() const;
     void SetAllFlags(bool selected);
     void SetAnchorTo(int index);
-    int ClampedLast(int toIndex) const;
+    // The sum of one extent (height or width) of views fromIndex..toIndex, toIndex capped at the last.
+    int SumOf(int fromIndex, int toIndex, int (QWidget::*extent)() const) const;
     TQvNote *NoteByKeyText(const QString &keyText) const;
 
     QPointer<TQvAppObj> m_appObj;
