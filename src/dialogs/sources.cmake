@@ -1,0 +1,3 @@
+list(APPEND ORVELLA_GUI_SOURCES
+    src/dialogs/formimportresult.h src/dialogs/formimportresult.cpp
+)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIcon>
+
+// Every picture a note frame shows, drawn as our own SVG set.
+namespace QvNoteIcons {
+
+// Tool and status pictures of the note frame, 0..11.
+QIcon ImageList(int index);
+// Glyphs of the desktop window's caption toggles: 0 top-most, 1 not top-most, 2 scroll-out on,
+// 3 scroll-out off.
+QIcon ImageListSmall(int index);
+// The ringing tray animation.
+QIcon AlarmFrame(int index);
+int AlarmFrameCount();
+QIcon AlarmSmall();
+QIcon HighlightSmall();
+// The large calm picture drawn behind the text of a ringing note.
+QIcon AlarmBig();
+
+}

@@ -1,0 +1,713 @@
+#include "notes/notescontainermanager.h"
+
+#include "dialogs/formimportresult.h"
+#include "i18n/languagekeys.h"
+#include "i18n/translator.h"
+#include "model/appobj.h"
+#include "model/category.h"
+#include "model/categorymanager.h"
+#include "model/note.h"
+#include "model/notemanager.h"
+#include "model/options.h"
+#include "model/settings.h"
+#include "persistence/windowservices.h"
+#include "windows/form.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Runs work, then finish, also when work fails (the failure goes on).
+template <class Work, class Finish> void RunThenFinish(Work work, Finish finish)
+{
+    try {
+        work();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+QChar AsciiUpper(QChar c)
+{
+    return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - (u'a' - u'A')) : c;
+}
+
+// Whether text begins with prefix when only a..z are taken as A..Z.
+bool StartsWithAsciiCaseless(const QString &text, const QString &prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        if (AsciiUpper(text[i]) != AsciiUpper(prefix[i]))
+            return false;
+    }
+    return true;
+}
+
+using FormPtr = std::unique_ptr<TQvForm, TQvFormDeleter>;
+
+void SetCategory(TQvNote &note, int value, int)
+{
+    note.SetCategoryKey(value);
+}
+void SetShowOnDesktop(TQvNote &note, int value, int)
+{
+    note.SetShowOnDesktop(value != 0);
+}
+void SetFinished(TQvNote &note, int value, int)
+{
+    note.SetFinished(value != 0);
+}
+void SetUnfold(TQvNote &note, int value, int)
+{
+    note.SetUnfold(value != 0);
+}
+void SetHighlighted(TQvNote &note, int value, int)
+{
+    note.SetHighlighted(value != 0);
+}
+void SetPriority(TQvNote &note, int value, int)
+{
+    note.SetPriority(value);
+}
+
+}
+
+TQvNotesContainerManager::TQvNotesContainerManager(TQvAppObj *appObj, QObject *owner)
+    : TQvComponent(owner)
+    , m_appObj(appObj)
+{ }
+
+TQvNotesContainerManager::~TQvNotesContainerManager() = default;
+
+TQvNoteManager *TQvNotesContainerManager::NoteList() const
+{
+    return m_appObj ? m_appObj->NoteManager() : nullptr;
+}
+
+QString TQvNotesContainerManager::KeyTextAt(int index) const
+{
+    return index >= 0 && index < Count() ? m_views[size_t(index)].keyText : QString();
+}
+
+// ---- Events ----
+
+void TQvNotesContainerManager::Fire(const TQvNotifyEvent &handler, QObject *sender) const
+{
+    if (handler)
+        handler(sender);
+}
+
+void TQvNotesContainerManager::InUpdate(const std::function<void()> &work)
+{
+    if (!m_rebuilding)
+        Fire(m_onBeginUpdate, this);
+    RunThenFinish(work, [this] {
+        if (m_rebuilding)
+            return;
+        Fire(m_onEndUpdate, this);
+        Fire(m_onChanged, this);
+    });
+}
+
+void TQvNotesContainerManager::ViewCreated(QWidget *view)
+{
+    Fire(m_onViewCreated, view);
+}
+
+// ---- Lines and their index ----
+
+// A line at either end changes no other line's index: the hashes stay valid, and a line taken from
+// (or put at) the front only moves the shift. Anywhere else the hashes are rebuilt on next use.
+void TQvNotesContainerManager::InsertLine(int index, Line line)
+{
+    index = std::clamp(index, 0, Count());
+    if (m_indexValid && (index == Count() || index == 0)) {
+        if (index == 0)
+            --m_indexShift;
+        m_indexByKey.insert(line.keyText, index + m_indexShift);
+        m_indexByView.insert(line.view, index + m_indexShift);
+    } else {
+        InvalidateIndex();
+    }
+    m_views.insert(m_views.begin() + index, std::move(line));
+}
+
+void TQvNotesContainerManager::RemoveLine(int index)
+{
+    const Line &line = m_views[size_t(index)];
+    if (m_indexValid && (index == Count() - 1 || index == 0)) {
+        m_indexByKey.remove(line.keyText);
+        m_indexByView.remove(line.view);
+        if (index == 0 && Count() > 1)
+            ++m_indexShift;
+    } else {
+        InvalidateIndex();
+    }
+    m_views.erase(m_views.begin() + index);
+}
+
+void TQvNotesContainerManager::InvalidateIndex()
+{
+    m_indexValid = false;
+    m_indexShift = 0;
+    m_indexByKey.clear();
+    m_indexByView.clear();
+}
+
+void TQvNotesContainerManager::EnsureIndex() const
+{
+    if (m_indexValid)
+        return;
+    m_indexByKey.reserve(qsizetype(m_views.size()));
+    m_indexByView.reserve(qsizetype(m_views.size()));
+    for (int i = 0; i < Count(); ++i) {
+        m_indexByKey.insert(m_views[size_t(i)].keyText, i);
+        m_indexByView.insert(m_views[size_t(i)].view, i);
+    }
+    m_indexShift = 0;
+    m_indexValid = true;
+}
+
+int TQvNotesContainerManager::IndexOfView(const QWidget *view) const
+{
+    if (!view)
+        return -1;
+    EnsureIndex();
+    const auto found = m_indexByView.constFind(view);
+    return found != m_indexByView.cend() ? *found - m_indexShift : -1;
+}
+
+TQvNote *TQvNotesContainerManager::NoteByKeyText(const QString &keyText) const
+{
+    const TQvNoteManager *notes = NoteList();
+    return notes ? static_cast<TQvNote *>(notes->ItemByKeyText(keyText)) : nullptr;
+}
+
+// ---- Mirroring the note list ----
+
+void TQvNotesContainerManager::RemoveAllViews()
+{
+    while (Count() > 0)
+        RemoveView(m_views.front().view);
+}
+
+void TQvNotesContainerManager::AddView(TQvNote *note)
+{
+    InUpdate([&] {
+        const TQvNoteManager *notes = NoteList();
+        // A note outside the list, or one that has its view already, gets none.
+        if (!note || !notes || HasKey(note->Key()))
+            return;
+        // While rebuilding the note's place is known; looking it up would make the rebuild quadratic.
+        const bool known = m_rebuilding && m_rebuildPosition >= 0 && m_rebuildPosition < notes->Count()
+            && notes->Items()[m_rebuildPosition] == note;
+        const int index = known ? m_rebuildPosition : int(notes->Items().indexOf(note));
+        if (index < 0)
+            return;
+        QWidget *view = CreateView(note, index);
+        InsertLine(index, { QString::number(note->Key()), view, false });
+    });
+}
+
+void TQvNotesContainerManager::AddViewByKey(int key)
+{
+    const TQvNoteManager *notes = NoteList();
+    AddView(notes ? notes->NoteByKey(key) : nullptr);
+}
+
+void TQvNotesContainerManager::AddViewByKeyText(const QString &keyText)
+{
+    AddView(NoteByKeyText(keyText));
+}
+
+void TQvNotesContainerManager::RemoveNoteView(const TQvNote *note)
+{
+    if (note)
+        RemoveViewByKey(note->Key());
+}
+
+void TQvNotesContainerManager::RemoveView(QWidget *view)
+{
+    InUpdate([&] {
+        const int index = IndexOfView(view);
+        if (index < 0)
+            return;
+        RemoveLine(index);
+        FreeView(view);
+    });
+}
+
+void TQvNotesContainerManager::RemoveViewByKey(int key)
+{
+    RemoveView(ViewByKey(key));
+}
+
+void TQvNotesContainerManager::RemoveViewByKeyText(const QString &keyText)
+{
+    RemoveView(ViewByKeyText(keyText));
+}
+
+void TQvNotesContainerManager::FreeView(QWidget *view)
+{
+    delete view;
+}
+
+void TQvNotesContainerManager::UpdateNoteView(const TQvNote *note)
+{
+    if (note)
+        UpdateViewByKey(note->Key());
+}
+
+void TQvNotesContainerManager::UpdateView(QWidget *view)
+{
+    InUpdate([&] {
+        if (IndexOfView(view) >= 0)
+            RefreshView(view);
+    });
+}
+
+void TQvNotesContainerManager::UpdateViewByKey(int key)
+{
+    UpdateView(ViewByKey(key));
+}
+
+void TQvNotesContainerManager::UpdateViewByKeyText(const QString &keyText)
+{
+    UpdateView(ViewByKeyText(keyText));
+}
+
+void TQvNotesContainerManager::MoveNoteView(const TQvNote *note)
+{
+    if (note)
+        MoveViewByKey(note->Key());
+}
+
+void TQvNotesContainerManager::MoveViewByKey(int key)
+{
+    MoveViewByKeyText(QString::number(key));
+}
+
+void TQvNotesContainerManager::MoveViewByKeyText(const QString &keyText)
+{
+    InUpdate([&] {
+        const int from = IndexOfKeyText(keyText);
+        const TQvNoteManager *notes = NoteList();
+        const TQvStorableListItem *note = notes ? notes->ItemByKeyText(keyText) : nullptr;
+        const int to = note ? std::min(int(notes->Items().indexOf(note)), Count() - 1) : -1;
+        if (from < 0 || to < 0 || from == to)
+            return;
+        // The view ends at the note's new index and keeps its flag.
+        InvalidateIndex();
+        const auto first = m_views.begin();
+        if (from < to)
+            std::rotate(first + from, first + from + 1, first + to + 1);
+        else
+            std::rotate(first + to, first + from, first + from + 1);
+    });
+}
+
+void TQvNotesContainerManager::ReorderViews()
+{
+    InUpdate([&] {
+        const TQvNoteManager *notes = NoteList();
+        if (!notes || !m_appObj || m_appObj->Options()->Settings()->SortBy() == 0)
+            return;
+        EnsureIndex();
+        std::vector<Line> ordered;
+        ordered.reserve(m_views.size());
+        std::vector<bool> taken(m_views.size(), false);
+        for (const TQvStorableListItem *item : notes->Items()) {
+            const int index = m_indexByKey.value(QString::number(item->Key()), -1);
+            if (index < 0)
+                continue;
+            ordered.push_back(std::move(m_views[size_t(index)]));
+            taken[size_t(index)] = true;
+        }
+        // A view whose note is gone keeps a line at the end, so that it stays freeable.
+        for (size_t i = 0; i < m_views.size(); ++i) {
+            if (!taken[i])
+                ordered.push_back(std::move(m_views[i]));
+        }
+        m_views = std::move(ordered);
+        InvalidateIndex();
+    });
+}
+
+void TQvNotesContainerManager::ClearViews()
+{
+    Fire(m_onBeginUpdate, this);
+    RunThenFinish(
+        [&] {
+            std::vector<Line> lines = std::exchange(m_views, {});
+            InvalidateIndex();
+            m_indexValid = true;
+            for (const Line &line : lines)
+                FreeView(line.view);
+        },
+        [this] { Fire(m_onEndUpdate, this); });
+}
+
+void TQvNotesContainerManager::RebuildViews()
+{
+    ClearViews();
+    Fire(m_onBeginUpdate, this);
+    m_rebuilding = true;
+    RunThenFinish(
+        [&] {
+            const TQvNoteManager *notes = NoteList();
+            if (!notes)
+                return;
+            m_views.reserve(size_t(notes->Count()));
+            for (m_rebuildPosition = 0; m_rebuildPosition < notes->Count(); ++m_rebuildPosition) {
+                auto *note = static_cast<TQvNote *>(notes->Items()[m_rebuildPosition]);
+                if (AcceptsNote(*note))
+                    AddView(note);
+            }
+        },
+        [this] {
+            m_rebuilding = false;
+            m_rebuildPosition = -1;
+            Fire(m_onChanged, this);
+            Fire(m_onEndUpdate, this);
+        });
+}
+
+// ---- Look-ups ----
+
+QWidget *TQvNotesContainerManager::ViewByKey(int key) const
+{
+    return ViewAt(IndexOfKey(key));
+}
+
+QWidget *TQvNotesContainerManager::ViewByKeyText(const QString &keyText) const
+{
+    return ViewAt(IndexOfKeyText(keyText));
+}
+
+QWidget *TQvNotesContainerManager::ViewAt(int index) const
+{
+    return index >= 0 && index < Count() ? m_views[size_t(index)].view : nullptr;
+}
+
+int TQvNotesContainerManager::IndexOfKey(int key) const
+{
+    return IndexOfKeyText(QString::number(key));
+}
+
+int TQvNotesContainerManager::IndexOfKeyText(const QString &keyText) const
+{
+    EnsureIndex();
+    const auto found = m_indexByKey.constFind(keyText);
+    return found != m_indexByKey.cend() ? *found - m_indexShift : -1;
+}
+
+bool TQvNotesContainerManager::HasKey(int key) const
+{
+    return HasKeyText(QString::number(key));
+}
+
+bool TQvNotesContainerManager::HasKeyText(const QString &keyText) const
+{
+    return IndexOfKeyText(keyText) != -1;
+}
+
+// ---- Selection ----
+
+void TQvNotesContainerManager::SetAllFlags(bool selected)
+{
+    for (Line &line : m_views)
+        line.selected = selected;
+}
+
+void TQvNotesContainerManager::ClickView(QWidget *view, bool toggle, bool extend, bool keepSelection)
+{
+    const int index = IndexOfView(view);
+    if (index < 0)
+        return;
+    Line &clicked = m_views[size_t(index)];
+    if (toggle) {
+        clicked.selected = !clicked.selected;
+    } else if (extend) {
+        // An anchor whose view is gone counts as the first view.
+        const int anchor = std::max(IndexOfKeyText(m_anchorKey), 0);
+        for (int i = std::min(anchor, index); i <= std::max(anchor, index); ++i)
+            m_views[size_t(i)].selected = true;
+    } else if (!clicked.selected || !keepSelection) {
+        SetAllFlags(false);
+        clicked.selected = true;
+    }
+    UpdateSelectionLook();
+    m_anchorKey = clicked.keyText;
+}
+
+void TQvNotesContainerManager::SetSelected(int index, bool selected, bool exclusive)
+{
+    if (index < 0 || index >= Count())
+        return;
+    if (exclusive)
+        SetAllFlags(false);
+    m_views[size_t(index)].selected = selected;
+    UpdateSelectionLook();
+}
+
+bool TQvNotesContainerManager::IsViewSelected(const QWidget *view) const
+{
+    return IsSelected(IndexOfView(view));
+}
+
+bool TQvNotesContainerManager::IsSelected(int index) const
+{
+    return index >= 0 && index < Count() && m_views[size_t(index)].selected;
+}
+
+void TQvNotesContainerManager::UnselectAll()
+{
+    SetAllFlags(false);
+    UpdateSelectionLook();
+}
+
+void TQvNotesContainerManager::SelectAll(bool onlyDesktop)
+{
+    for (Line &line : m_views) {
+        const TQvNote *note = onlyDesktop ? NoteOfView(line.view) : nullptr;
+        line.selected = !onlyDesktop || (note && note->ShowOnDesktop());
+    }
+    UpdateSelectionLook();
+}
+
+void TQvNotesContainerManager::InvertSelection(bool onlyDesktop)
+{
+    for (Line &line : m_views) {
+        const TQvNote *note = onlyDesktop ? NoteOfView(line.view) : nullptr;
+        const bool flips = !onlyDesktop || (note && note->ShowOnDesktop());
+        line.selected = flips && !line.selected;
+    }
+    UpdateSelectionLook();
+}
+
+int TQvNotesContainerManager::SelectedCount() const
+{
+    return int(std::count_if(m_views.begin(), m_views.end(), [](const Line &line) { return line.selected; }));
+}
+
+QWidget *TQvNotesContainerManager::FirstSelectedView() const
+{
+    const auto found = std::find_if(m_views.begin(), m_views.end(), [](const Line &line) { return line.selected; });
+    return found != m_views.end() ? found->view : nullptr;
+}
+
+QList<QWidget *> TQvNotesContainerManager::GetViews(bool all) const
+{
+    QList<QWidget *> views;
+    for (const Line &line : m_views) {
+        if (all || line.selected)
+            views.append(line.view);
+    }
+    return views;
+}
+
+void TQvNotesContainerManager::LayoutChanged() { }
+
+void TQvNotesContainerManager::UpdateSelectionLook()
+{
+    // A view may be freed by what its look change sets off; the lines are walked by index.
+    for (int i = 0; i < Count(); ++i)
+        ShowViewSelected(m_views[size_t(i)].view, m_views[size_t(i)].selected);
+}
+
+// ---- Commands on the selection ----
+
+void TQvNotesContainerManager::ApplyToNotes(int value, int extra, TQvNoteSetter setter, bool all, bool onlyDesktop)
+{
+    TQvNoteManager *notes = NoteList();
+    if (!setter || !notes)
+        return;
+    std::vector<std::unique_ptr<TQvNote>> copies;
+    TQvItemList batch;
+    for (QWidget *view : GetViews(all)) {
+        const TQvNote *note = NoteOfView(view);
+        if (!note || (onlyDesktop && !note->ShowOnDesktop()))
+            continue;
+        auto copy = std::make_unique<TQvNote>(notes);
+        copy->Assign(*note);
+        setter(*copy, value, extra);
+        batch.append(copy.get());
+        copies.push_back(std::move(copy));
+    }
+    // The notices refresh the views from the list's own notes while the copies still exist.
+    notes->UpdateList(batch);
+}
+
+void TQvNotesContainerManager::ApplyCategory(int categoryKey, bool all, bool onlyDesktop)
+{
+    ApplyToNotes(categoryKey, 0, &SetCategory, all, onlyDesktop);
+}
+
+void TQvNotesContainerManager::ApplyShowOnDesktop(bool value, bool all, bool onlyDesktop)
+{
+    ApplyToNotes(value, 0, &SetShowOnDesktop, all, onlyDesktop);
+}
+
+void TQvNotesContainerManager::ApplyFinished(bool value, bool all, bool onlyDesktop)
+{
+    ApplyToNotes(value, 0, &SetFinished, all, onlyDesktop);
+}
+
+void TQvNotesContainerManager::ApplyUnfold(bool value, bool all, bool onlyDesktop)
+{
+    ApplyToNotes(value, 0, &SetUnfold, all, onlyDesktop);
+}
+
+void TQvNotesContainerManager::ApplyHighlighted(bool value, bool all, bool onlyDesktop)
+{
+    ApplyToNotes(value, 0, &SetHighlighted, all, onlyDesktop);
+}
+
+void TQvNotesContainerManager::ApplyPriority(int priority, bool all, bool onlyDesktop)
+{
+    ApplyToNotes(priority, 0, &SetPriority, all, onlyDesktop);
+}
+
+// ---- Layout sums and quick locate ----
+
+int TQvNotesContainerManager::SumOf(int fromIndex, int toIndex, int (QWidget::*extent)() const) const
+{
+    const int last = std::min(toIndex, Count() - 1);
+    int sum = 0;
+    for (int i = std::max(fromIndex, 0); i <= last; ++i)
+        sum += (m_views[size_t(i)].view->*extent)();
+    return sum;
+}
+
+int TQvNotesContainerManager::SumHeights(int fromIndex, int toIndex) const
+{
+    return SumOf(fromIndex, toIndex, &QWidget::height);
+}
+
+int TQvNotesContainerManager::SumWidths(int fromIndex, int toIndex) const
+{
+    return SumOf(fromIndex, toIndex, &QWidget::width);
+}
+
+int TQvNotesContainerManager::LocateByCaption(int afterIndex, const QString &text) const
+{
+    const int count = Count();
+    if (count == 0)
+        return -1;
+    // From the view after afterIndex to the last, then from the first round to afterIndex itself.
+    const int start = (afterIndex + 1 >= 0 && afterIndex + 1 < count) ? afterIndex + 1 : 0;
+    for (int step = 0; step < count; ++step) {
+        const int index = (start + step) % count;
+        const TQvNote *note = NoteByKeyText(m_views[size_t(index)].keyText);
+        if (note && StartsWithAsciiCaseless(note->NoteCaption(), text))
+            return index;
+    }
+    return -1;
+}
+
+// ---- Exchange ----
+
+TQvExportSet TQvNotesContainerManager::CollectNotes(bool onlyDesktop, bool all) const
+{
+    TQvNoteRefs onScreen;
+    QList<bool> selected;
+    for (const Line &line : m_views) {
+        const TQvNote *note = NoteOfView(line.view);
+        if (!note || (onlyDesktop && !note->ShowOnDesktop()))
+            continue;
+        onScreen.append(note);
+        selected.append(line.selected);
+    }
+    if (!m_appObj)
+        return {};
+    return TQvExporter::CollectNotes(onScreen, selected, all, *m_appObj->CategoryManager());
+}
+
+void TQvNotesContainerManager::ExportLibrary(
+    const QString &fileName, TQvExportWriterClass writerClass, bool onlyDesktop, bool all)
+{
+    if (!m_appObj)
+        return;
+    TQvAppObj *app = m_appObj;
+    const TQvTranslator *translator = app->Translator();
+    FormPtr busy(m_busyWindowFactory ? m_busyWindowFactory(app, translator->Translate(QvKeys::S022)) : nullptr);
+    if (busy)
+        busy->show();
+
+    const TQvExportSet set = CollectNotes(onlyDesktop, all);
+    TQvExporter exporter(app);
+    exporter.ExportToFile(set.notes, set.categories, fileName, writerClass);
+
+    if (busy)
+        busy->hide();
+    const QString report = TQvTranslator::FormatText(
+        translator->Translate(QvKeys::S019), { int(set.notes.size()), int(set.categories.size()), fileName });
+    app->MessageDialog(report, QvDialog::ButtonsOk, QvDialog::IconInformation, QString(), 1, nullptr);
+}
+
+void TQvNotesContainerManager::ImportLibrary(const QString &fileName, TQvImportReaderClass readerClass)
+{
+    if (!m_appObj)
+        return;
+    TQvAppObj *app = m_appObj;
+    TQvImporter importer(app);
+    FormPtr busy(m_busyWindowFactory ? m_busyWindowFactory(app, app->Translator()->Translate(QvKeys::S021)) : nullptr);
+    const std::unique_ptr<TFormImportResult, TQvFormDeleter> result(new TFormImportResult(app));
+
+    if (busy) {
+        busy->show();
+        // Lets the busy window paint before the work holds the event loop.
+        QCoreApplication::processEvents();
+    }
+    importer.ImportFromFile(fileName, readerClass);
+    result->SetCounts(importer.Result());
+    QCoreApplication::processEvents();
+    if (busy)
+        busy->hide();
+    result->ShowModal();
+}
+
+// ---- The host's notice handling ----
+
+void TQvNotesContainerManager::NotesChanged(int key, int code)
+{
+    switch (code) {
+    case QvChange::Added:
+        AddViewByKey(key);
+        break;
+    case QvChange::Removed:
+        RemoveViewByKey(key);
+        break;
+    case QvChange::Updated:
+        UpdateViewByKey(key);
+        break;
+    case QvChange::Moved:
+        MoveViewByKey(key);
+        break;
+    case QvChange::Sorted:
+        ReorderViews();
+        break;
+    default:
+        // The ends of batches need nothing: every item of a batch was announced on its own.
+        break;
+    }
+}
+
+void TQvNotesContainerManager::CategoriesChanged(int key, int code)
+{
+    if (code != QvChange::Updated || !m_appObj)
+        return;
+    const TQvCategory *category = m_appObj->CategoryManager()->CategoryByKey(key);
+    if (!category)
+        return;
+    TQvItemList notes;
+    category->GetNotesOfMe(notes);
+    for (const TQvStorableListItem *note : notes)
+        UpdateViewByKeyText(QString::number(note->Key()));
+}

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "exchange/exporter.h"
+#include "exchange/importer.h"
+#include "model/appobj.h"
+#include "persistence/component.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QMetaObject;
+class QWidget;
+class TFormImportResult;
+class TQvForm;
+class TQvNote;
+class TQvNoteManager;
+
+// A host event; sender is the manager, or the new view for OnViewCreated.
+using TQvNotifyEvent = std::function<void(QObject *sender)>;
+// Changes one field of a note copy; the Apply… commands pass value, extra is free for others.
+using TQvNoteSetter = void (*)(TQvNote &note, int value, int extra);
+// Makes the busy window that export and import show, already titled; the program shell supplies it
+// because that window belongs to the shell's layer. Without one no busy window is shown.
+using TQvBusyWindowFactory = std::function<TQvForm *(TQvAppObj *appObj, const QString &title)>;
+
+// Keeps one view per note, in the note list's order, and holds their selection. Views are widgets
+// made by a subclass; the manager mirrors the note list's change notices onto them, turns commands on
+// the selection into one batch update of the note list, and drives export and import of libraries.
+//
+// Look-ups by key text or by view go through hashes that are rebuilt only after a line was inserted
+// in the middle, removed or moved, so a refresh notice for one note never walks the list.
+class TQvNotesContainerManager : public TQvComponent
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TQvNotesContainerManager)
+
+public:
+    // The manager's owner is the host window (a top-level widget, outside the application object's
+    // owner chain), so the application object is given here.
+    explicit TQvNotesContainerManager(TQvAppObj *appObj, QObject *owner = nullptr);
+    // Frees the lines, not the views: their owner is the host panel.
+    ~TQvNotesContainerManager() override;
+
+    TQvAppObj *AppObj() const { return m_appObj; }
+    TQvNoteManager *NoteList() const;
+
+    // Host events; any may stay unassigned.
+    void SetOnBeginUpdate(TQvNotifyEvent handler) { m_onBeginUpdate = std::move(handler); }
+    void SetOnEndUpdate(TQvNotifyEvent handler) { m_onEndUpdate = std::move(handler); }
+    // The host re-lays out its views here.
+    void SetOnChanged(TQvNotifyEvent handler) { m_onChanged = std::move(handler); }
+    // Called by CreateView before the new view becomes visible; the host places it.
+    void SetOnViewCreated(TQvNotifyEvent handler) { m_onViewCreated = std::move(handler); }
+    void SetBusyWindowFactory(TQvBusyWindowFactory factory) { m_busyWindowFactory = std::move(factory); }
+
+    // Key text of the view clicked last; empty at creation.
+    QString AnchorKey() const { return m_anchorKey; }
+    // True only while RebuildViews adds the views.
+    bool Rebuilding() const { return m_rebuilding; }
+    int Count() const { return int(m_views.size()); }
+    // The key text of line index; empty outside the list.
+    QString KeyTextAt(int index) const;
+    // The line of view; -1 when it is no view of this manager.
+    int IndexOfView(const QWidget *view) const;
+
+    // What a subclass supplies.
+    virtual const QMetaObject *GetViewClass() const = 0;
+    virtual QWidget *GetViewParent() const = 0;
+    // Whether RebuildViews gives the note a view.
+    virtual bool AcceptsNote(const TQvNote &note) const = 0;
+    // Makes a view of the note for display position index, calls ViewCreated and shows it; does not
+    // touch the lines.
+    virtual QWidget *CreateView(TQvNote *note, int index) = 0;
+    // Redraws the view from its note.
+    virtual void RefreshView(QWidget *view) = 0;
+    // The note a view shows (one of the note list's own notes).
+    virtual TQvNote *NoteOfView(const QWidget *view) const = 0;
+    // Gives the view its selected or unselected look.
+    virtual void ShowViewSelected(QWidget *view, bool selected) = 0;
+
+    // Mirroring the note list.
+    virtual void RemoveAllViews();
+    virtual void AddView(TQvNote *note);
+    virtual void AddViewByKey(int key);
+    virtual void AddViewByKeyText(const QString &keyText);
+    virtual void RemoveNoteView(const TQvNote *note);
+    virtual void RemoveView(QWidget *view);
+    virtual void RemoveViewByKey(int key);
+    virtual void RemoveViewByKeyText(const QString &keyText);
+    virtual void UpdateNoteView(const TQvNote *note);
+    virtual void UpdateView(QWidget *view);
+    virtual void UpdateViewByKey(int key);
+    virtual void UpdateViewByKeyText(const QString &keyText);
+    virtual void MoveNoteView(const TQvNote *note);
+    virtual void MoveViewByKey(int key);
+    virtual void MoveViewByKeyText(const QString &keyText);
+    // Puts the views into the note list's order when the list is sorted.
+    virtual void ReorderViews();
+    // Frees every view; OnChanged is not called.
+    virtual void ClearViews();
+    // A view for every accepted note, none selected; the host lays out once, at the end.
+    virtual void RebuildViews();
+
+    // Look-ups: nil or -1 when absent.
+    virtual QWidget *ViewByKey(int key) const;
+    virtual QWidget *ViewByKeyText(const QString &keyText) const;
+    virtual QWidget *ViewAt(int index) const;
+    virtual int IndexOfKey(int key) const;
+    // Exact text of the line.
+    virtual int IndexOfKeyText(const QString &keyText) const;
+    virtual bool HasKey(int key) const;
+    virtual bool HasKeyText(const QString &keyText) const;
+
+    // Selection. ClickView: toggle (Ctrl), extend from the anchor (Shift), or select alone; a plain
+    // click on a selected view keeps the selection when keepSelection.
+    virtual void ClickView(QWidget *view, bool toggle, bool extend, bool keepSelection);
+    virtual void SetSelected(int index, bool selected, bool exclusive);
+    virtual bool IsViewSelected(const QWidget *view) const;
+    virtual bool IsSelected(int index) const;
+    virtual void UnselectAll();
+    // onlyDesktop: exactly the views of notes shown on the desktop.
+    virtual void SelectAll(bool onlyDesktop);
+    // onlyDesktop: the views of notes shown on the desktop flip, every other is unselected.
+    virtual void InvertSelection(bool onlyDesktop);
+    virtual int SelectedCount() const;
+    virtual QWidget *FirstSelectedView() const;
+    // The selected views, or every view when all, in display order.
+    virtual QList<QWidget *> GetViews(bool all) const;
+    // Re-layout happens through OnChanged; nothing to do here.
+    virtual void LayoutChanged();
+    // One batch update of the note list: a copy of the note of every selected view (every view when
+    // all; only notes shown on the desktop when onlyDesktop), changed by setter.
+    virtual void ApplyToNotes(int value, int extra, TQvNoteSetter setter, bool all, bool onlyDesktop);
+    // The summed Height (Width) of views fromIndex..toIndex; toIndex is capped at the last view.
+    virtual int SumHeights(int fromIndex, int toIndex) const;
+    virtual int SumWidths(int fromIndex, int toIndex) const;
+
+    // Every view gets the look of its flag.
+    void UpdateSelectionLook();
+    // The first view after afterIndex, wrapping around, whose note caption begins with text
+    // (case-insensitive for a-z only); -1 when none.
+    int LocateByCaption(int afterIndex, const QString &text) const;
+
+    void ApplyCategory(int categoryKey, bool all, bool onlyDesktop);
+    void ApplyShowOnDesktop(bool value, bool all, bool onlyDesktop);
+    void ApplyFinished(bool value, bool all, bool onlyDesktop);
+    void ApplyUnfold(bool value, bool all, bool onlyDesktop);
+    void ApplyHighlighted(bool value, bool all, bool onlyDesktop);
+    // 0 low, 1 medium, 2 high, 3 urgent.
+    void ApplyPriority(int priority, bool all, bool onlyDesktop);
+
+    // The notes of the selected views (every view when all) in display order, skipping notes not on
+    // the desktop when onlyDesktop, with the categories they name.
+    TQvExportSet CollectNotes(bool onlyDesktop, bool all) const;
+    // Writes those notes into a library file behind the busy window, then reports with S019.
+    // Failures go on to the caller.
+    void ExportLibrary(const QString &fileName, TQvExportWriterClass writerClass, bool onlyDesktop, bool all);
+    // Reads and merges a library behind the busy window, then shows the counts in the import result
+    // window. Failures go on to the caller; the result window is not shown then.
+    void ImportLibrary(const QString &fileName, TQvImportReaderClass readerClass);
+
+    // The host's handling of the note list's change notices (code 1 add, 3 delete, 5 change, 7 move,
+    // 8 sorted; batch ends need nothing) and of a changed category (the views of its notes refresh).
+    void NotesChanged(int key, int code);
+    void CategoriesChanged(int key, int code);
+
+protected:
+    // For CreateView: runs OnViewCreated with the new view as sender.
+    void ViewCreated(QWidget *view);
+    // Frees one view; subclasses stop its activity first.
+    virtual void FreeView(QWidget *view);
+
+private:
+    struct Line
+    {
+        QString keyText;
+        QWidget *view = nullptr;
+        bool selected = false;
+    };
+
+    // OnBeginUpdate, work, then OnEndUpdate and OnChanged also when work fails; none while rebuilding.
+    void InUpdate(const std::function<void()> &work);
+    void Fire(const TQvNotifyEvent &handler, QObject *sender) const;
+    void InsertLine(int index, Line line);
+    void RemoveLine(int index);
+    void InvalidateIndex();
+    void EnsureIndex() const;
+    void SetAllFlags(bool selected);
+    void SetAnchorTo(int index);
+    // The sum of one extent (height or width) of views fromIndex..toIndex, toIndex capped at the last.
+    int SumOf(int fromIndex, int toIndex, int (QWidget::*extent)() const) const;
+    TQvNote *NoteByKeyText(const QString &keyText) const;
+
+    QPointer<TQvAppObj> m_appObj;
+    std::vector<Line> m_views;
+    mutable QHash<QString, int> m_indexByKey;
+    mutable QHash<const QWidget *, int> m_indexByView;
+    mutable bool m_indexValid = true;
+    // Stored index minus shift is the line's index; lines taken from the front only change the shift.
+    mutable int m_indexShift = 0;
+    QString m_anchorKey;
+    bool m_rebuilding = false;
+    // The note list index of the note that RebuildViews is adding.
+    int m_rebuildPosition = -1;
+
+    TQvNotifyEvent m_onBeginUpdate;
+    TQvNotifyEvent m_onEndUpdate;
+    TQvNotifyEvent m_onChanged;
+    TQvNotifyEvent m_onViewCreated;
+    TQvBusyWindowFactory m_busyWindowFactory;
+};

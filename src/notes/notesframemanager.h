@@ -1,0 +1,85 @@
+#pragma once
+
+#include "notes/notescontainermanager.h"
+#include "persistence/datetime.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QTimer;
+class TFrameNote;
+
+// The view manager of the main window's list: its views are list frames stacked in ViewParent, one
+// per note. It also runs the one tick a second that checks the alarms and colours of every frame, in
+// list order, aligned to the wall-clock second, so that no note needs a timer of its own while idle.
+//
+// What only the main window can do (show itself as from the tray, scroll a frame into sight, the new
+// note and category editor commands) comes in through hooks; without them those steps are skipped.
+class TQvNotesFrameManager final : public TQvNotesContainerManager
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TQvNotesFrameManager)
+
+public:
+    explicit TQvNotesFrameManager(TQvAppObj *appObj, QObject *owner = nullptr);
+    ~TQvNotesFrameManager() override;
+
+    // The panel that hosts the frames; set before RebuildViews.
+    QWidget *ViewParent() const { return m_viewParent; }
+    void SetViewParent(QWidget *panel) { m_viewParent = panel; }
+
+    const QMetaObject *GetViewClass() const override;
+    QWidget *GetViewParent() const override;
+    bool AcceptsNote(const TQvNote &note) const override;
+    QWidget *CreateView(TQvNote *note, int index) override;
+    void RefreshView(QWidget *view) override;
+    TQvNote *NoteOfView(const QWidget *view) const override;
+    void ShowViewSelected(QWidget *view, bool selected) override;
+
+    TFrameNote *FrameAt(int index) const;
+    TFrameNote *FrameByKey(int key) const;
+
+    // One tick: every frame's one-second check, in list order, at the given time.
+    void Tick(TDateTime now);
+    bool TickRunning() const;
+
+    // The text of a language key, read again only when the language file changed (looked at once
+    // per turn of the event loop).
+    QString Text(const QString &key);
+
+    // The main window's steps.
+    void SetShowMainWindowHook(std::function<void()> hook) { m_showMainWindow = std::move(hook); }
+    void SetMakeFrameVisibleHook(std::function<void(TFrameNote *)> hook) { m_makeFrameVisible = std::move(hook); }
+    // Shows the main window as a double click on its tray icon does.
+    void ShowMainWindow() const;
+    // Scrolls the list so that the frame is in sight.
+    void MakeFrameVisible(TFrameNote *frame) const;
+    // The main window's "new note" and "Categories..." commands, offered in the frames' menus.
+    void SetNewNoteAction(QAction *action) { m_newNoteAction = action; }
+    QAction *NewNoteAction() const { return m_newNoteAction; }
+    void SetEditCategoriesAction(QAction *action) { m_editCategoriesAction = action; }
+    QAction *EditCategoriesAction() const { return m_editCategoriesAction; }
+
+protected:
+    void FreeView(QWidget *view) override;
+
+private:
+    void ArmTick();
+    void TimerTick();
+
+    QPointer<QWidget> m_viewParent;
+    QTimer *m_tick;
+    std::function<void()> m_showMainWindow;
+    std::function<void(TFrameNote *)> m_makeFrameVisible;
+    QPointer<QAction> m_newNoteAction;
+    QPointer<QAction> m_editCategoriesAction;
+
+    QHash<QString, QString> m_texts;
+    QString m_textsFile;
+    QDateTime m_textsStamp;
+    qint64 m_textsSize = -1;
+    bool m_textsChecked = false;
+};

@@ -1,0 +1,222 @@
+#include "notes/formnote.h"
+
+#include "platform/inifile.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "notes/notefixture.h"
+
+namespace {
+
+class FormNoteTest : public NoteFixture
+{
+protected:
+    TQvNote *DesktopNote(const QString &caption)
+    {
+        return AddNote(caption, [](TQvNote &n) { n.SetShowOnDesktop(true); });
+    }
+
+    TFormNote *WindowOf(const TQvNote *note)
+    {
+        TFrameNote *frame = FrameOf(note);
+        return frame ? frame->DesktopWindow() : nullptr;
+    }
+
+    QString Placement(const QString &section, const QString &key)
+    {
+        const IniFile store(folder.File(QStringLiteral("FormStat.qvfs")));
+        return store.ReadString(section, key, QStringLiteral("<none>"));
+    }
+
+    // A press and a drag of the left button between two points of the frame.
+    static void Drag(TFrameNote *frame, QPoint from, QPoint to)
+    {
+        QMouseEvent press(
+            QEvent::MouseButtonPress, from, frame->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &press);
+        QMouseEvent move(QEvent::MouseMove, to, frame->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &move);
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, to, frame->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &release);
+    }
+};
+
+TEST_F(FormNoteTest, ANoteOnTheDesktopGetsItsWindowWithTheDefaults)
+{
+    TQvNote *note = DesktopNote(QStringLiteral("Pinned"));
+    TFormNote *window = WindowOf(note);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->objectName(), QStringLiteral("FMF%1").arg(note->Key()));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->height(), TFormNote::DefaultUnfoldedHeight);
+    EXPECT_EQ(window->FormPriority(), 2);
+    EXPECT_TRUE(window->AutoHide());
+    EXPECT_TRUE(window->PanelTop()->isHidden());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Pinned"));
+
+    TFrameNote *desk = window->FrameNote();
+    EXPECT_EQ(desk->Note(), note);
+    EXPECT_FALSE(desk->DesktopWindow());
+    EXPECT_TRUE(desk->PartVisible(Part::PanelFormControl));
+    EXPECT_TRUE(desk->PartVisible(Part::SBDelete_Desktop));
+    EXPECT_FALSE(desk->PartVisible(Part::SBDelete));
+    EXPECT_EQ(desk->PartImage(Part::SBFormPriority), 0);
+    EXPECT_EQ(desk->PartImage(Part::SBAutoHide), 2);
+    EXPECT_EQ(desk->PartHint(Part::SBExchangeFocus),
+        QStringLiteral("Switch to the corresponding note item in the main form."));
+    EXPECT_FALSE(FrameOf(note)->PartVisible(Part::PanelFormControl));
+    EXPECT_EQ(FrameOf(note)->PartHint(Part::SBExchangeFocus),
+        QStringLiteral("Switch to the corresponding note window on the desktop."));
+}
+
+TEST_F(FormNoteTest, FoldingKeepsTheUnfoldedSizeWhichIsWhatIsStored)
+{
+    TQvNote *note = DesktopNote(QStringLiteral("Fold"));
+    TFormNote *window = WindowOf(note);
+    window->resize(260, 200);
+    EXPECT_EQ(window->UnfoldedSize(), QSize(260, 200));
+
+    Change(note, [](TQvNote &n) { n.SetUnfold(false); });
+    EXPECT_EQ(window->height(), TFrameNote::FoldedHeight);
+    EXPECT_EQ(window->minimumHeight(), TFrameNote::FoldedHeight);
+    EXPECT_EQ(window->maximumHeight(), TFrameNote::FoldedHeight);
+    window->resize(300, 120);
+    EXPECT_EQ(window->size(), QSize(300, TFrameNote::FoldedHeight)) << "only the width can change while folded";
+    EXPECT_EQ(window->UnfoldedSize(), QSize(300, 200));
+
+    // Quitting while folded stores the unfolded size; the next start shows the window folded.
+    const QString section = window->objectName();
+    Views().RemoveAllViews();
+    EXPECT_EQ(Placement(section, QStringLiteral("Size")), QString::number(TQvUtilities::PackPoint({ 300, 200 })));
+    Views().RebuildViews();
+    TFormNote *again = WindowOf(note);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->size(), QSize(300, TFrameNote::FoldedHeight));
+    Change(note, [](TQvNote &n) { n.SetUnfold(true); });
+    EXPECT_EQ(again->size(), QSize(300, 200));
+    EXPECT_EQ(again->maximumHeight(), TFormNote::UnfoldedMaxHeight);
+}
+
+TEST_F(FormNoteTest, ClosingTakesTheNoteOffTheDesktopAndShowingBringsTheSameWindowBack)
+{
+    TQvNote *note = DesktopNote(QStringLiteral("Close me"));
+    TFormNote *window = WindowOf(note);
+    window->move(150, 120);
+    Click(window->FrameNote(), Part::SBClose);
+    EXPECT_FALSE(note->ShowOnDesktop());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(FrameOf(note)->PartImage(Part::SBDesktop), 3);
+    EXPECT_FALSE(FrameOf(note)->PartEnabled(Part::SBExchangeFocus));
+
+    Click(FrameOf(note), Part::SBDesktop);
+    EXPECT_TRUE(note->ShowOnDesktop());
+    EXPECT_EQ(WindowOf(note), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), QPoint(150, 120));
+}
+
+TEST_F(FormNoteTest, WindowButtonsToggleTopMostAndScrollingOut)
+{
+    TFormNote *window = WindowOf(DesktopNote(QStringLiteral("Buttons")));
+    TFrameNote *desk = window->FrameNote();
+    Click(desk, Part::SBFormPriority);
+    EXPECT_EQ(window->FormPriority(), 1);
+    EXPECT_EQ(desk->PartImage(Part::SBFormPriority), 1);
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    Click(desk, Part::SBFormPriority);
+    EXPECT_EQ(window->FormPriority(), 2);
+    EXPECT_EQ(desk->PartImage(Part::SBFormPriority), 0);
+    Click(desk, Part::SBAutoHide);
+    EXPECT_FALSE(window->AutoHide());
+    EXPECT_EQ(desk->PartImage(Part::SBAutoHide), 3);
+}
+
+TEST_F(FormNoteTest, TheNoteIsDraggedFromAnywhereButItsButtonsAndCategory)
+{
+    TFormNote *window = WindowOf(DesktopNote(QStringLiteral("Drag")));
+    TFrameNote *desk = window->FrameNote();
+    window->SetAutoHide(false);
+    window->move(200, 150);
+    const QPoint text = At(desk, Part::PanelScrollerBody);
+    Drag(desk, text, text + QPoint(30, 20));
+    EXPECT_EQ(window->pos(), QPoint(230, 170));
+
+    for (Part part : { Part::SBPriority, Part::LabelCategory }) {
+        const QPoint at = At(desk, part);
+        Drag(desk, at, at + QPoint(30, 20));
+        EXPECT_EQ(window->pos(), QPoint(230, 170)) << qPrintable(TFrameNote::PartName(part));
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (qobject_cast<QMenu *>(top))
+                top->hide();
+    }
+}
+
+TEST_F(FormNoteTest, DeletingANoteOnTheDesktopErasesItsStoredPlacement)
+{
+    TQvNote *note = DesktopNote(QStringLiteral("Gone"));
+    TQvNote *other = DesktopNote(QStringLiteral("Stays"));
+    const QString section = WindowOf(note)->objectName();
+    const QString kept = WindowOf(other)->objectName();
+    Views().RemoveAllViews();
+    Views().RebuildViews();
+    ASSERT_NE(Placement(section, QStringLiteral("Size")), QStringLiteral("<none>"));
+
+    Click(FrameOf(note), Part::LabelText);
+    QPointer<QWidget> window = WindowOf(note);
+    answers = { QvDialog::IdYes };
+    Click(FrameOf(note), Part::SBDelete);
+    ASSERT_EQ(Notes().Count(), 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(WaitGone(window));
+    EXPECT_EQ(Placement(section, QStringLiteral("Size")), QStringLiteral("<none>"));
+    EXPECT_NE(Placement(kept, QStringLiteral("Size")), QStringLiteral("<none>"));
+}
+
+}
+
+namespace {
+
+TEST_F(FormNoteTest, SwitchingGoesBetweenTheListFrameAndTheDesktopWindow)
+{
+    AddNote(QStringLiteral("Other"));
+    TQvNote *note = DesktopNote(QStringLiteral("Both"));
+    Views().SelectAll(false);
+    TFormNote *window = WindowOf(note);
+    TFrameNote *desk = window->FrameNote();
+    host->hide();
+
+    Click(desk, Part::SBExchangeFocus);
+    EXPECT_EQ(host->showMainWindowCalls, 1);
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_EQ(host->madeVisible, QList<TFrameNote *>({ FrameOf(note) }));
+    EXPECT_EQ(SelectedIndexes(), QList<int>({ 1 }));
+
+    window->SetScrollOutArmed(true);
+    Click(FrameOf(note), Part::SBExchangeFocus);
+    EXPECT_FALSE(window->ScrollOutArmed());
+    EXPECT_EQ(host->showMainWindowCalls, 1);
+}
+
+TEST_F(FormNoteTest, SaveLfWritesTheFramesTextsForTranslators)
+{
+    TFrameNote *frame = FrameOf(AddNote(QStringLiteral("Texts")));
+    frame->ButtonSaveMeClick();
+    const IniFile language(folder.File(QStringLiteral("Language/Default.qvlp")));
+    const QString section = QStringLiteral("TFrameNote");
+    // The profile reader trims the value's trailing blank.
+    EXPECT_EQ(language.ReadString(section, QStringLiteral("LabelDLTitle.Cap"), {}), QStringLiteral("Deadline:"));
+    EXPECT_EQ(language.ReadString(section, QStringLiteral("SBPriority.Hint"), {}),
+        QStringLiteral("Change the priority of the selected notes."));
+    EXPECT_EQ(language.ReadString(section, QStringLiteral("ActionSnooze.Hint"), {}),
+        QStringLiteral("Turn off the alarm and make it alarm again later."));
+    EXPECT_EQ(language.ReadString(section, QStringLiteral("MI_Priority_High.Cap"), {}), QStringLiteral("high"));
+    // Tag -1 marks what carries no translatable text.
+    EXPECT_EQ(language.ReadString(section, QStringLiteral("LabelCaption.Cap"), QStringLiteral("<none>")),
+        QStringLiteral("<none>"));
+    EXPECT_EQ(
+        language.ReadString(QStringLiteral("Strings"), QStringLiteral("S016"), {}), QStringLiteral("(no deadline)"));
+}
+
+}
