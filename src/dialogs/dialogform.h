@@ -1,0 +1,46 @@
+#pragma once
+
+#include "windows/form.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <initializer_list>
+
+class QKeyEvent;
+
+// What the program's dialogs share: a fixed-size, top-most window of which only one shows at a time,
+// centred on the screen, without the caption bar's buttons, in the program's palette, and complete
+// from the keyboard: Enter presses the focused push button or else the default button, Escape the
+// cancel button.
+class TQvDialogForm : public TQvForm
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TQvDialogForm)
+
+public:
+    // size is the whole window, caption bar included.
+    TQvDialogForm(TQvAppObj *appObj, const QSize &size);
+
+    bool IsSingleton() const override { return true; }
+    bool IsSizeable() const override { return false; }
+    void InitDefaults() override;
+    void PrepareLayout() override;
+
+    QPushButton *DefaultButton() const { return m_defaultButton; }
+    void SetDefaultButton(QPushButton *button);
+    QAbstractButton *CancelButton() const { return m_cancelButton; }
+    void SetCancelButton(QAbstractButton *button);
+
+    // Tab moves through the controls in this order.
+    void SetTabChain(std::initializer_list<QWidget *> controls);
+
+    // Places the window in the middle of the primary screen.
+    void CentreOnScreen();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QPointer<QPushButton> m_defaultButton;
+    QPointer<QAbstractButton> m_cancelButton;
+};

@@ -1,0 +1,9 @@
+list(APPEND ORVELLA_GUI_SOURCES
+    src/dialogs/colorbox.h src/dialogs/colorbox.cpp
+    src/dialogs/dialogform.h src/dialogs/dialogform.cpp
+    src/dialogs/dialogstyle.h src/dialogs/dialogstyle.cpp
+    src/dialogs/formoptions.h src/dialogs/formoptions.cpp
+    src/dialogs/headerbar.h src/dialogs/headerbar.cpp
+    src/dialogs/roundhalfeven.h
+    src/dialogs/systemdialog.h src/dialogs/systemdialog.cpp
+)
