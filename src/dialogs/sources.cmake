@@ -2,8 +2,11 @@ list(APPEND ORVELLA_GUI_SOURCES
     src/dialogs/colorbox.h src/dialogs/colorbox.cpp
     src/dialogs/dialogform.h src/dialogs/dialogform.cpp
     src/dialogs/dialogstyle.h src/dialogs/dialogstyle.cpp
+    src/dialogs/formabout.h src/dialogs/formabout.cpp
     src/dialogs/formoptions.h src/dialogs/formoptions.cpp
     src/dialogs/headerbar.h src/dialogs/headerbar.cpp
+    src/dialogs/linkbutton.h src/dialogs/linkbutton.cpp
+    src/dialogs/projectlinks.h
     src/dialogs/roundhalfeven.h
     src/dialogs/systemdialog.h src/dialogs/systemdialog.cpp
 )

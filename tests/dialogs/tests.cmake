@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_GUI_TEST_SOURCES
     dialogs/dialogfixture.h
+    dialogs/formabout_test.cpp
     dialogs/formoptions_test.cpp
 )
