@@ -1,6 +1,9 @@
 #include "dialogs/dialogform.h"
 
 #include "dialogs/dialogstyle.h"
+#include "i18n/translator.h"
+#include "model/appobj.h"
+#include "persistence/error.h"
 #include "windows/glyphlabel.h"
 
 #include <QAbstractButton>
@@ -89,4 +92,19 @@ void TQvDialogForm::keyPressEvent(QKeyEvent *event)
         break;
     }
     TQvForm::keyPressEvent(event);
+}
+
+QString TQvDialogForm::Translated(const QString &key, const QVariantList &arguments) const
+{
+    const TQvAppObj *app = AppObj();
+    try {
+        const QString format = app ? app->Translator()->Translate(key) : key;
+        return TQvTranslator::FormatText(format, arguments);
+    } catch (const EQvError &) {
+        // An unreadable language file or a damaged text: the key and the details still say what happened.
+        QStringList parts { key };
+        for (const QVariant &argument : arguments)
+            parts.append(argument.toString());
+        return parts.join(QStringLiteral(": "));
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QVariantList>
 #include <initializer_list>
 
 class QKeyEvent;
@@ -38,6 +39,10 @@ public:
     void CentreOnScreen();
 
 protected:
+    // The text of a language key with its placeholders filled; the key itself (and the arguments)
+    // when the language file cannot be read or the text does not take them.
+    QString Translated(const QString &key, const QVariantList &arguments = {}) const;
+
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

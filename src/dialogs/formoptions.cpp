@@ -419,7 +419,7 @@ void TFormOptions::PrepareLayout()
     TQvDialogForm::PrepareLayout();
     SetHintLabel(m_labelHint);
     // Until the cursor points at something, the hint line says how it works.
-    m_labelHint->setText(AppObj() ? AppObj()->Translator()->Translate(QvKeys::S003) : QString());
+    m_labelHint->setText(Translated(QvKeys::S003));
     QvDialogStyle::MakeSecondary(m_labelHint);
     LoadControls();
     m_btnOK->setFocus();
@@ -623,19 +623,4 @@ void TFormOptions::ApplyColorPreviews()
     caption.setColor(QPalette::Window, QvGuiColors::ToQColor(m_colorHLBack->Selected()));
     m_panelCaption->setPalette(caption);
     SetTextColor(m_labelHLText, m_colorHLFore->Selected());
-}
-
-QString TFormOptions::Translated(const QString &key, const QVariantList &arguments) const
-{
-    const TQvAppObj *app = AppObj();
-    try {
-        const QString format = app ? app->Translator()->Translate(key) : key;
-        return TQvTranslator::FormatText(format, arguments);
-    } catch (const EQvError &) {
-        // An unreadable language file or a damaged text: the key and the details still say what happened.
-        QStringList parts { key };
-        for (const QVariant &argument : arguments)
-            parts.append(argument.toString());
-        return parts.join(QStringLiteral(": "));
-    }
 }

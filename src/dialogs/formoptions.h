@@ -99,7 +99,6 @@ private:
     void ShowAlarmFileState();
     void ShowApplyProblem(const QString &problem);
     void ApplyColorPreviews();
-    QString Translated(const QString &key, const QVariantList &arguments = {}) const;
 
     TQvOptions *m_options = nullptr;
     TQvOptions *m_referenced = nullptr;

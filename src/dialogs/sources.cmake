@@ -1,8 +1,10 @@
 list(APPEND ORVELLA_GUI_SOURCES
     src/dialogs/colorbox.h src/dialogs/colorbox.cpp
     src/dialogs/dialogform.h src/dialogs/dialogform.cpp
+    src/dialogs/dialogicons.h src/dialogs/dialogicons.cpp
     src/dialogs/dialogstyle.h src/dialogs/dialogstyle.cpp
     src/dialogs/formabout.h src/dialogs/formabout.cpp
+    src/dialogs/formcategory.h src/dialogs/formcategory.cpp
     src/dialogs/formoptions.h src/dialogs/formoptions.cpp
     src/dialogs/headerbar.h src/dialogs/headerbar.cpp
     src/dialogs/linkbutton.h src/dialogs/linkbutton.cpp
