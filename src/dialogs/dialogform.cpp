@@ -50,6 +50,13 @@ void TQvDialogForm::SetCancelButton(QAbstractButton *button)
     m_cancelButton = button;
 }
 
+void TQvDialogForm::ShowHintsIn(QLabel *label)
+{
+    SetHintLabel(label);
+    label->setText(Translated(QStringLiteral("S003")));
+    QvDialogStyle::MakeSecondary(label);
+}
+
 void TQvDialogForm::SetTabChain(std::initializer_list<QWidget *> controls)
 {
     QWidget *previous = nullptr;

@@ -2,6 +2,7 @@
 
 #include "windows/form.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVariantList>
@@ -31,6 +32,9 @@ public:
     void SetDefaultButton(QPushButton *button);
     QAbstractButton *CancelButton() const { return m_cancelButton; }
     void SetCancelButton(QAbstractButton *button);
+
+    // The hint line of the window, which starts with the text that says how it works.
+    void ShowHintsIn(QLabel *label);
 
     // Tab moves through the controls in this order.
     void SetTabChain(std::initializer_list<QWidget *> controls);

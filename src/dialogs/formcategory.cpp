@@ -4,6 +4,7 @@
 #include "dialogs/dialogicons.h"
 #include "dialogs/dialogstyle.h"
 #include "dialogs/headerbar.h"
+#include "dialogs/hintpanel.h"
 #include "dialogs/systemdialog.h"
 #include "exchange/exporter.h"
 #include "i18n/languagekeys.h"
@@ -157,24 +158,9 @@ void TFormCategory::BuildDesign()
         QStringLiteral("Description of the category. You can type the description in the text box directly."));
     Caption(QStringLiteral("&Description"), m_memoDescription, client, QRect(207, 90, 166, 16));
 
-    auto *hintPanel = new QFrame(client);
-    hintPanel->setObjectName(QStringLiteral("PanelHint"));
+    auto *hintPanel = new TQvHintPanel(client);
     hintPanel->setGeometry(380, 14, 104, 151);
-    hintPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
-    QPalette hintPalette = hintPanel->palette();
-    hintPalette.setColor(QPalette::WindowText, QvDialogStyle::Divider);
-    hintPanel->setPalette(hintPalette);
-    auto *hintColumn = new QVBoxLayout(hintPanel);
-    hintColumn->setContentsMargins(1, 1, 1, 1);
-    hintColumn->addWidget(
-        new TQvHeaderBar(QStringLiteral("Hints"), hintPanel, QvDialogIcons::Icon(QvDialogIcons::Kind::Information)));
-    m_labelHint = new QLabel(hintPanel);
-    m_labelHint->setObjectName(QStringLiteral("LabelHint"));
-    m_labelHint->setWordWrap(true);
-    m_labelHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_labelHint->setContentsMargins(5, 3, 5, 3);
-    QvDialogStyle::ApplyBody(m_labelHint);
-    hintColumn->addWidget(m_labelHint, 1);
+    m_labelHint = hintPanel->LabelHint();
 
     m_listNotes = ReportView(client, "ListViewNotes", { QStringLiteral("Notes"), QStringLiteral("Former Category") });
     m_listNotes->setGeometry(18, 200, 327, 88);
@@ -307,9 +293,7 @@ void TFormCategory::InitDefaults()
 void TFormCategory::PrepareLayout()
 {
     TQvDialogForm::PrepareLayout();
-    SetHintLabel(m_labelHint);
-    m_labelHint->setText(Translated(QvKeys::S003));
-    QvDialogStyle::MakeSecondary(m_labelHint);
+    ShowHintsIn(m_labelHint);
     FillCategoryList();
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/colorbox.h"
 #include "dialogs/dialogstyle.h"
 #include "dialogs/headerbar.h"
+#include "dialogs/hintpanel.h"
 #include "dialogs/roundhalfeven.h"
 #include "dialogs/systemdialog.h"
 #include "i18n/languagekeys.h"
@@ -161,23 +162,9 @@ void TFormOptions::BuildDesign()
     m_pageControl->addTab(BuildColorsPage(), QStringLiteral("Co&lors"));
     top->addWidget(m_pageControl, 1);
 
-    auto *hintPanel = new QFrame(client);
-    hintPanel->setObjectName(QStringLiteral("PanelHint"));
+    auto *hintPanel = new TQvHintPanel(client);
     hintPanel->setFixedWidth(HintPanelWidth);
-    hintPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
-    QPalette hintPalette = hintPanel->palette();
-    hintPalette.setColor(QPalette::WindowText, QvDialogStyle::Divider);
-    hintPanel->setPalette(hintPalette);
-    auto *hintColumn = new QVBoxLayout(hintPanel);
-    hintColumn->setContentsMargins(1, 1, 1, 1);
-    hintColumn->addWidget(new TQvHeaderBar(QStringLiteral("Hints"), hintPanel));
-    m_labelHint = new QLabel(hintPanel);
-    m_labelHint->setObjectName(QStringLiteral("LabelHint"));
-    m_labelHint->setWordWrap(true);
-    m_labelHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_labelHint->setContentsMargins(6, 4, 6, 4);
-    QvDialogStyle::ApplyBody(m_labelHint);
-    hintColumn->addWidget(m_labelHint, 1);
+    m_labelHint = hintPanel->LabelHint();
     // What could not be applied shows below the hints, in sight from both pages.
     auto *rightColumn = new QVBoxLayout;
     rightColumn->setSpacing(6);
@@ -417,10 +404,7 @@ void TFormOptions::InitDefaults()
 void TFormOptions::PrepareLayout()
 {
     TQvDialogForm::PrepareLayout();
-    SetHintLabel(m_labelHint);
-    // Until the cursor points at something, the hint line says how it works.
-    m_labelHint->setText(Translated(QvKeys::S003));
-    QvDialogStyle::MakeSecondary(m_labelHint);
+    ShowHintsIn(m_labelHint);
     LoadControls();
     m_btnOK->setFocus();
 }

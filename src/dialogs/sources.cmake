@@ -7,6 +7,7 @@ list(APPEND ORVELLA_GUI_SOURCES
     src/dialogs/formcategory.h src/dialogs/formcategory.cpp
     src/dialogs/formoptions.h src/dialogs/formoptions.cpp
     src/dialogs/headerbar.h src/dialogs/headerbar.cpp
+    src/dialogs/hintpanel.h src/dialogs/hintpanel.cpp
     src/dialogs/linkbutton.h src/dialogs/linkbutton.cpp
     src/dialogs/projectlinks.h
     src/dialogs/roundhalfeven.h
