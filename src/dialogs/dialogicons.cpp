@@ -61,6 +61,14 @@ QIcon Icon(Kind kind)
         case Kind::MoveDown:
             DrawArrow(p, kind == Kind::MoveUp);
             break;
+        case Kind::Back:
+        case Kind::Forward:
+            // The up arrow turned a quarter to the left or right.
+            p.translate(Side / 2.0, Side / 2.0);
+            p.rotate(kind == Kind::Back ? -90.0 : 90.0);
+            p.translate(-Side / 2.0, -Side / 2.0);
+            DrawArrow(p, true);
+            break;
         case Kind::Export:
         case Kind::Import:
             DrawTransfer(p, kind == Kind::Export);

@@ -6,7 +6,7 @@
 // that they stay sharp at any scale.
 namespace QvDialogIcons {
 
-enum class Kind { MoveUp, MoveDown, Export, Import, Information };
+enum class Kind { MoveUp, MoveDown, Back, Forward, Export, Import, Information };
 
 QIcon Icon(Kind kind);
 

@@ -2,5 +2,6 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     dialogs/dialogfixture.h
     dialogs/formabout_test.cpp
     dialogs/formcategory_test.cpp
+    dialogs/formfirststart_test.cpp
     dialogs/formoptions_test.cpp
 )
