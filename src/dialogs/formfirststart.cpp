@@ -109,6 +109,25 @@ public:
         row->addLayout(notes, 1);
         m_column->addLayout(row, 1);
     }
+    // Pictures in a column beside a column of text; returns the text column to fill.
+    QVBoxLayout *Beside(const QList<TQvDrawnPicture *> &pictures, bool picturesFirst)
+    {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(12);
+        auto *pictureColumn = new QVBoxLayout;
+        for (TQvDrawnPicture *picture : pictures)
+            pictureColumn->addWidget(picture);
+        pictureColumn->addStretch(1);
+        auto *text = new QVBoxLayout;
+        text->setSpacing(6);
+        if (picturesFirst)
+            row->addLayout(pictureColumn);
+        row->addLayout(text, 1);
+        if (!picturesFirst)
+            row->addLayout(pictureColumn);
+        m_column->addLayout(row);
+        return text;
+    }
     void Link(const char *name, const QString &caption, const QString &address, QVBoxLayout *into = nullptr)
     {
         auto *link = new TQvLinkButton(caption, address, m_page);
@@ -292,15 +311,9 @@ void TFormFirstStart::BuildPages()
 
     // The pictures stand left of the text, which refers to "the left".
     TPage aware = page();
-    auto *awareRow = new QHBoxLayout;
-    awareRow->setSpacing(12);
-    auto *awarePictures = new QVBoxLayout;
-    awarePictures->addWidget(aware.Picture(QSize(150, 100), &QvTourArt::ScrollOutMain));
-    awarePictures->addWidget(aware.Picture(QSize(150, 100), &QvTourArt::ScrollOutNote));
-    awarePictures->addStretch(1);
-    awareRow->addLayout(awarePictures);
-    auto *awareText = new QVBoxLayout;
-    awareText->setSpacing(6);
+    QVBoxLayout *awareText = aware.Beside({ aware.Picture(QSize(150, 100), &QvTourArt::ScrollOutMain),
+                                              aware.Picture(QSize(150, 100), &QvTourArt::ScrollOutNote) },
+        true);
     aware.Bold(QStringLiteral("Auto-scroll Function"), awareText);
     aware.Para(QStringLiteral("As you can see in the screenshots, the Main Window and the Note Window can scroll out "
                               "automatically when placing at each edge of the screen."),
@@ -312,23 +325,15 @@ void TFormFirstStart::BuildPages()
     aware.Para(QStringLiteral("However, you can turn this function on or off to each specific window by clicking its "
                               "nail-shaped button which is circled on the left."),
         awareText);
-    awareText->addStretch(1);
-    awareRow->addLayout(awareText, 1);
-    aware.Column()->addLayout(awareRow, 1);
+    aware.End();
 
     TPage aware2 = page();
-    auto *moveRow = new QHBoxLayout;
-    moveRow->setSpacing(12);
-    auto *moveText = new QVBoxLayout;
-    moveText->setSpacing(6);
+    QVBoxLayout *moveText = aware2.Beside({ aware2.Picture(QSize(170, 100), &QvTourArt::MoveNote) }, false);
     aware2.Bold(QStringLiteral("Moving the Desktop Window of the Note"), moveText);
     aware2.Para(QStringLiteral("You can click anywhere except the grayed parts (actually some functional areas) as "
                                "shown in the screenshot to move a note."),
         moveText);
     moveText->addStretch(1);
-    moveRow->addLayout(moveText, 1);
-    moveRow->addWidget(aware2.Picture(QSize(170, 100), &QvTourArt::MoveNote));
-    aware2.Column()->addLayout(moveRow);
     aware2.Bold(QStringLiteral("Editing the Notes"));
     aware2.Para(
         QStringLiteral("You can simply double-click on the caption and detailed text area to edit them directly."));
