@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVariantList>
+#include <functional>
 #include <initializer_list>
 
 class QKeyEvent;
@@ -22,6 +24,21 @@ class TQvDialogForm : public TQvForm
 public:
     // size is the whole window, caption bar included.
     TQvDialogForm(TQvAppObj *appObj, const QSize &size);
+
+    // Makes a dialog of class T with the application object, lets setup prepare it (the main window
+    // gives the category manager its import command there), shows it modally and frees it on every
+    // path. Returns the modal result; -1 when a dialog of that class is already up (it comes forward).
+    template <class T> static int Execute(TQvAppObj *appObj, const std::function<void(T &)> &setup = {})
+    {
+        QPointer<T> dialog = new T(appObj);
+        const auto release = qScopeGuard([&dialog] {
+            if (dialog)
+                TQvFormDeleter()(dialog.data());
+        });
+        if (setup)
+            setup(*dialog);
+        return dialog->ShowModal();
+    }
 
     bool IsSingleton() const override { return true; }
     bool IsSizeable() const override { return false; }
