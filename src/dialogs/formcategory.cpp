@@ -1,5 +1,6 @@
 #include "dialogs/formcategory.h"
 
+#include "dialogs/categoryitemdelegate.h"
 #include "dialogs/colorbox.h"
 #include "dialogs/dialogicons.h"
 #include "dialogs/dialogstyle.h"
@@ -120,6 +121,7 @@ void TFormCategory::BuildDesign()
     m_listCategories->setGeometry(18, 38, 183, 127);
     m_listCategories->setColumnWidth(0, 160);
     m_listCategories->setColumnHidden(KeyColumn, true);
+    m_listCategories->setItemDelegate(new TQvCategoryItemDelegate(m_listCategories));
     m_listCategories->setToolTip(QStringLiteral(
         "Select a category from the list to edit. You can hold on Ctrl or Shift key to select multiple items."));
     connect(m_listCategories->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_GUI_SOURCES
+    src/dialogs/categoryitemdelegate.h src/dialogs/categoryitemdelegate.cpp
     src/dialogs/colorbox.h src/dialogs/colorbox.cpp
     src/dialogs/dialogform.h src/dialogs/dialogform.cpp
     src/dialogs/dialogicons.h src/dialogs/dialogicons.cpp
