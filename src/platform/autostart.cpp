@@ -113,6 +113,11 @@ void SetSuppressed(bool suppressed)
     g_suppressed = suppressed;
 }
 
+bool Suppressed()
+{
+    return g_suppressed;
+}
+
 void Apply(bool enabled)
 {
     if (g_suppressed)

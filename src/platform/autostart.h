@@ -20,5 +20,6 @@ QString ExecutablePath();
 
 // Tools that read and write data files must not change the user's session: they switch this off.
 void SetSuppressed(bool suppressed);
+bool Suppressed();
 
 }

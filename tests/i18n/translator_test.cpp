@@ -340,6 +340,9 @@ TEST_F(TranslatorTest, ShippedTextsAreCompleteAndTakeTheirArguments)
         { QStringLiteral("S018"), QStringLiteral("d") },
         { QStringLiteral("S019"), QStringLiteral("dds") },
         { QStringLiteral("S023"), QStringLiteral("dd") },
+        { QStringLiteral("S034"), QStringLiteral("s") },
+        { QStringLiteral("S035"), QStringLiteral("s") },
+        { QStringLiteral("S036"), QStringLiteral("s") },
         { QStringLiteral("E003"), QStringLiteral("s") },
         { QStringLiteral("E004"), QStringLiteral("s") },
     };
