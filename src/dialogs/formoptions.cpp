@@ -431,11 +431,11 @@ void TFormOptions::LoadControls()
     ShowAlarmFileState();
 }
 
-QString TFormOptions::StoreControls()
+void TFormOptions::StoreControls()
 {
     EnsureInitialized();
     if (!m_options)
-        return {};
+        return;
     TQvSettings &s = *m_options->Settings();
     s.SetAlarmFile(m_editAlarmFile->text());
     s.SetNoteDefaultOnDesktop(m_comboNewNote->currentIndex() == 1);
@@ -448,16 +448,7 @@ QString TFormOptions::StoreControls()
     s.SetDeadlineHighlightColor(m_colorDL->Selected());
     s.SetHighlightBackground(m_colorHLBack->Selected());
     s.SetHighlightColor(m_colorHLFore->Selected());
-    // Last, because the system's entry is written at once and may fail: every other setting is in by then.
-    const bool autoStart = m_checkAutoStart->isChecked();
-    QString reason;
-    try {
-        s.SetStartAtWinStartup(autoStart);
-        reason = AutoStartMismatch(autoStart);
-    } catch (const EQvError &e) {
-        reason = e.Message();
-    }
-    return reason.isEmpty() ? QString() : Translated(QvKeys::S034, { Breakable(reason) });
+    s.SetStartAtWinStartup(m_checkAutoStart->isChecked());
 }
 
 void TFormOptions::ApplySettings()
@@ -502,15 +493,25 @@ void TFormOptions::BitBtnRestoreClick()
 bool TFormOptions::BitBtnApplyClick()
 {
     QStringList problems;
-    const QString autoStart = StoreControls();
-    if (!autoStart.isEmpty())
-        problems.append(autoStart);
+    StoreControls();
     if (m_options) {
+        // The options file and the system's entry fail for different reasons: each is told apart.
         try {
+            TAutoStartHold hold;
             m_options->Save();
         } catch (const EQvError &e) {
             problems.append(Translated(QvKeys::S035, { Breakable(e.Message()) }));
         }
+        const bool autoStart = m_options->Settings()->StartAtWinStartup();
+        QString reason;
+        try {
+            m_options->Settings()->UpdateAutoStart();
+            reason = AutoStartMismatch(autoStart);
+        } catch (const EQvError &e) {
+            reason = e.Message();
+        }
+        if (!reason.isEmpty())
+            problems.append(Translated(QvKeys::S034, { Breakable(reason) }));
     }
     ApplySettings();
     ShowApplyProblem(problems.join(QLatin1Char('\n')));

@@ -48,7 +48,7 @@ public:
     // Fills every control from the settings of the referenced options object.
     void LoadControls();
     // Writes every control into the application's settings; returns what could not be applied.
-    QString StoreControls();
+    void StoreControls();
     // Every window takes the new settings.
     void ApplySettings();
 
