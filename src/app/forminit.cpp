@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 namespace {
 
@@ -109,11 +110,17 @@ QString TFormInit::CriticalErrorText(const QString &message, const QString &stag
 
 void TFormInit::ShowCriticalError(const QString &text)
 {
-    QMessageBox::critical(nullptr, CriticalErrorCaption(), text, QMessageBox::Ok);
+    // The splash is top-most; a window manager would keep the box, centred like it, behind it.
+    hide();
+    QMessageBox box(QMessageBox::Critical, CriticalErrorCaption(), text, QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
 }
 
 bool TFormInit::RunStartup()
 {
+    m_starting = true;
+    const auto done = qScopeGuard([this] { m_starting = false; });
     SetStage(QStringLiteral("Creating global application object..."));
     m_appObj = new TQvAppObj(m_appPath);
     try {

@@ -10,6 +10,7 @@
 #include "persistence/windowservices.h"
 #include "platform/inifile.h"
 #include "windows/captionart.h"
+#include "windows/controlhint.h"
 #include "windows/controltag.h"
 #include "windows/formmanager.h"
 #include "windows/formtexts.h"
@@ -33,8 +34,6 @@ namespace {
 
 constexpr int DesignClientWidth = 367;
 constexpr int DesignClientHeight = 302;
-constexpr int DesignMaxWidth = 640;
-constexpr int DesignMaxHeight = 480;
 constexpr int FormFontPixels = 11;
 constexpr int CaptionBarHeight = 50;
 constexpr int IconSide = 32;
@@ -110,8 +109,8 @@ TQvForm::TQvForm(TQvAppObj *appObj)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setFont(PixelFont(font(), FormFontPixels));
+    // No maximum: a window that needs one sets its own.
     resize(DesignClientWidth, DesignClientHeight);
-    setMaximumSize(DesignMaxWidth, DesignMaxHeight);
     BuildDesign();
 
     const auto timer = [this](const char *name, int interval, void (TQvForm::*tick)()) {
@@ -379,6 +378,13 @@ void TQvForm::LoadPlacement()
     move(TQvUtilities::UnpackPoint(position));
     const QPoint packedSize = TQvUtilities::UnpackPoint(size);
     ApplyStoredSize(packedSize.x(), packedSize.y());
+    // A screen that was unplugged or shrunk since must not leave the window where nobody can reach it.
+    QList<QRect> screens;
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        screens.append(primary->geometry());
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    move(BackOnScreen(QRect(pos(), this->size()), screens));
     SetAutoHide(autoHide);
     SetFormPriority(priority);
 }
@@ -744,6 +750,20 @@ TQvSlide TQvForm::ScrollInSlide(TQvAnchors anchors, const QRect &window, const Q
     return slide;
 }
 
+QPoint TQvForm::BackOnScreen(const QRect &window, const QList<QRect> &screens)
+{
+    if (screens.isEmpty())
+        return window.topLeft();
+    for (const QRect &screen : screens) {
+        if (screen.intersects(window))
+            return window.topLeft();
+    }
+    const QRect &primary = screens.first();
+    const int left = qBound(primary.left(), window.left(), qMax(primary.left(), primary.right() + 1 - window.width()));
+    const int top = qBound(primary.top(), window.top(), qMax(primary.top(), primary.bottom() + 1 - window.height()));
+    return { left, top };
+}
+
 bool TQvForm::CursorInside(const QRect &window, const QPoint &cursor)
 {
     const int left = window.left();
@@ -776,7 +796,10 @@ void TQvForm::ScrollOut()
         return;
     FinishSlide();
     m_snapped = true;
-    StartSlide(ScrollOutSlide(m_hideAnchors, QRect(pos(), size()), PrimaryScreenRect()));
+    const TQvSlide slide = ScrollOutSlide(m_hideAnchors, QRect(pos(), size()), PrimaryScreenRect());
+    if (!slide.positions.isEmpty())
+        SetBypassManager(true);
+    StartSlide(slide);
 }
 
 void TQvForm::ScrollIn()
@@ -792,8 +815,10 @@ void TQvForm::StartSlide(const TQvSlide &slide)
 {
     m_slide = slide;
     m_slideIndex = 0;
-    if (m_slide.positions.isEmpty())
+    if (m_slide.positions.isEmpty()) {
+        SlideEnded();
         return;
+    }
     SlideTick();
     if (m_slideIndex < m_slide.positions.size())
         m_timerSlide->start();
@@ -803,8 +828,51 @@ void TQvForm::SlideTick()
 {
     if (m_slideIndex < m_slide.positions.size())
         MoveAxis(m_slide.vertical, m_slide.positions[m_slideIndex++]);
-    if (m_slideIndex >= m_slide.positions.size())
+    if (m_slideIndex >= m_slide.positions.size()) {
         m_timerSlide->stop();
+        SlideEnded();
+    }
+}
+
+void TQvForm::SlideEnded()
+{
+    if (!m_snapped)
+        SetBypassManager(false);
+}
+
+// Window managers keep the windows they manage on screen: openbox refuses any position that leaves
+// less than 30 pixels of a window visible, and the common desktop managers have rules of the same
+// kind. A window that slides out to a 3-pixel strip therefore leaves the manager's care for as long
+// as it is out (on X11 an override-redirect window, which the manager neither moves nor stacks) and
+// comes back under it, with its stacking and focus rules, once it is fully in again.
+void TQvForm::SetBypassManager(bool bypass)
+{
+    if (m_bypassing == bypass)
+        return;
+    m_bypassing = bypass;
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::X11BypassWindowManagerHint, bypass);
+    overrideWindowFlags(flags);
+    if (!isVisible() || !windowHandle()) {
+        if (QWindow *window = windowHandle())
+            window->setFlags(flags);
+        return;
+    }
+    // The manager takes a window on, or lets it go, only when it is mapped; a window it has just seen
+    // unmapped may still be in its hands for a moment. A new native window has no such past.
+    m_remapping = true;
+    const bool withoutActivating = testAttribute(Qt::WA_ShowWithoutActivating);
+    // Coming back must not take the keyboard from the program the user is working in.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    const QPoint at = pos();
+    hide();
+    destroy();
+    move(at);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, withoutActivating);
+    m_remapping = false;
+    if (m_formPriority == 2)
+        raise();
 }
 
 bool TQvForm::Sliding() const
@@ -819,11 +887,15 @@ void TQvForm::FinishSlide()
     m_timerSlide->stop();
     m_slideIndex = m_slide.positions.size();
     MoveAxis(m_slide.vertical, m_slide.positions.last());
+    SlideEnded();
 }
 
 void TQvForm::MoveAxis(bool vertical, int position)
 {
     move(vertical ? QPoint(x(), position) : QPoint(position, y()));
+    // Paint the whole window at once: the part that has just come onto the screen would otherwise
+    // show what lay there before until the next paint.
+    repaint();
 }
 
 int TQvForm::SnapInterval() const
@@ -847,6 +919,9 @@ void TQvForm::CheckAutoHide(const QPoint &cursor)
         if (QPoint(left, top) != pos())
             move(left, top);
     }
+    // Out of the manager's care, an out window is kept above the others by the program itself.
+    if (m_snapped && m_bypassing && m_formPriority == 2 && isVisible())
+        raise();
     if (CursorInside(QRect(pos(), size()), cursor)) {
         ScrollIn();
         SetScrollOutArmed(m_autoHide);
@@ -965,7 +1040,7 @@ bool TQvForm::event(QEvent *event)
 void TQvForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_firstShow) {
+    if (m_firstShow && !m_remapping) {
         try {
             PrepareLayout();
         } catch (const std::exception &e) {
@@ -987,7 +1062,7 @@ void TQvForm::showEvent(QShowEvent *event)
 void TQvForm::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (m_modalLoop && !event->spontaneous())
+    if (m_modalLoop && !event->spontaneous() && !m_remapping)
         m_modalLoop->quit();
 }
 
@@ -1106,7 +1181,7 @@ bool TQvForm::CaptionButtonEvent(TQvGlyphLabel *button, QEvent *event)
         else if (button == m_labelMaximize)
             LabelMaximizeClick();
         else
-            showMinimized();
+            LabelMinimizeClick();
         return true;
     }
     default:
@@ -1118,6 +1193,11 @@ void TQvForm::CaptionBarDblClick()
 {
     if (!m_labelMaximize->isHidden() && m_labelMaximize->isEnabled())
         LabelMaximizeClick();
+}
+
+void TQvForm::LabelMinimizeClick()
+{
+    showMinimized();
 }
 
 void TQvForm::LabelMaximizeClick()
@@ -1261,10 +1341,9 @@ void TQvForm::ShowHintOf(QWidget *control)
     m_hintControl = control;
     QString hint;
     for (const QWidget *w = control; w; w = w->parentWidget()) {
-        if (!w->toolTip().isEmpty()) {
-            hint = w->toolTip();
+        hint = QvControlHint::Of(w);
+        if (!hint.isEmpty())
             break;
-        }
         if (w == this)
             break;
     }

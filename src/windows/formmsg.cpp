@@ -91,8 +91,6 @@ TFormMsg::~TFormMsg()
 void TFormMsg::BuildDesign()
 {
     resize(ClientWidth, height());
-    // The dialog takes the height of its message, which may be more than the base window allows.
-    setMaximumHeight(QWIDGETSIZE_MAX);
 
     LabelCaption()->setFont(PixelFont(font(), CaptionPixels));
     QPalette namePalette = LabelAppName()->palette();

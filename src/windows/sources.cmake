@@ -1,6 +1,7 @@
 list(APPEND ORVELLA_GUI_SOURCES
     src/windows/exclusiveloopsoundplayer.h src/windows/exclusiveloopsoundplayer.cpp
     src/windows/captionart.h src/windows/captionart.cpp
+    src/windows/controlhint.h src/windows/controlhint.cpp
     src/windows/controltag.h src/windows/controltag.cpp
     src/windows/form.h src/windows/form.cpp
     src/windows/formmanager.h src/windows/formmanager.cpp
