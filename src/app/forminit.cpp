@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -41,8 +42,8 @@ TFormInit::TFormInit(const QString &appPath)
     PanelTop()->hide();
 
     m_imageSplash->setObjectName(QStringLiteral("ImageSplash"));
-    m_imageSplash->setPixmap(QvSplashArt::SplashPicture());
-    m_imageSplash->resize(m_imageSplash->pixmap().size());
+    m_imageSplash->setPixmap(QvSplashArt::SplashPicture(devicePixelRatio()));
+    m_imageSplash->resize(m_imageSplash->pixmap().deviceIndependentSize().toSize());
     m_imageSplash->move(0, 0);
 
     m_labelVersion->setObjectName(QStringLiteral("LabelVersion"));
@@ -73,10 +74,12 @@ void TFormInit::InitDefaults()
 void TFormInit::PrepareLayout()
 {
     TQvForm::PrepareLayout();
+    // No frame of its own: the window is the picture, rounded corners included.
+    PanelBackground()->setFrameStyle(QFrame::NoFrame);
     const QSize picture = m_imageSplash->size();
     resize(picture);
-    if (const QRect screen = PrimaryScreenRect(); screen.isValid())
-        move(screen.center() - QPoint(picture.width() / 2, picture.height() / 2));
+    setMask(QRegion(QvSplashArt::SplashShape().toFillPolygon().toPolygon()));
+    CentreOnScreen();
 }
 
 void TFormInit::AfterShow()

@@ -15,6 +15,7 @@
 #include "windows/formmanager.h"
 #include "windows/formtexts.h"
 #include "windows/glyphlabel.h"
+#include "windows/look.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -28,13 +29,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QtMath>
 #include <cstdlib>
 
 namespace {
 
 constexpr int DesignClientWidth = 367;
 constexpr int DesignClientHeight = 302;
-constexpr int FormFontPixels = 11;
 constexpr int CaptionBarHeight = 50;
 constexpr int IconSide = 32;
 constexpr QPoint IconPos(18, 14);
@@ -59,10 +60,7 @@ constexpr int SlideStepInterval = 10;
 // Sizeable windows have no system frame; the outer pixels of the window act as one.
 constexpr int ResizeGrip = 4;
 
-const QColor SkyBlue(166, 202, 240);
-const QColor Blue(0, 0, 255);
 const QColor Maroon(128, 0, 0);
-const QColor Gray(128, 128, 128);
 
 QFont PixelFont(const QFont &base, int pixels)
 {
@@ -108,7 +106,6 @@ Qt::CursorShape ResizeCursor(Qt::Edges edges)
 TQvForm::TQvForm(TQvAppObj *appObj)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setFont(PixelFont(font(), FormFontPixels));
     // No maximum: a window that needs one sets its own.
     resize(DesignClientWidth, DesignClientHeight);
     BuildDesign();
@@ -181,7 +178,9 @@ void TQvForm::BuildDesign()
     };
 
     m_panelResizeBorder = panel(this, "PanelResizeBorder");
+    // The window's flat 1-pixel border; the caption bar covers it at the top.
     m_panelResizeBorder->setFrameStyle(QFrame::Box | QFrame::Plain);
+    SetTextColor(m_panelResizeBorder, QvLook::Border);
     m_panelBackground = panel(this, "PanelBackground");
     auto *column = new QVBoxLayout(m_panelBackground);
     column->setContentsMargins(0, 0, 0, 0);
@@ -197,21 +196,23 @@ void TQvForm::BuildDesign()
     m_imageIcon = label(m_panelTop, "ImageIcon");
     m_imageIcon->setGeometry(QRect(IconPos, QSize(IconSide, IconSide)));
     m_imageIcon->setScaledContents(true);
-    m_imageIcon->setPixmap(QvCaptionArt::IconPicture(IconSide));
+    m_imageIcon->setPixmap(QvCaptionArt::IconPicture(qCeil(IconSide * devicePixelRatio())));
     m_labelAppName = label(m_panelTop, "LabelAppName", QStringLiteral("Orvella "));
     m_labelAppName->setFont(PixelFont(font(), AppNamePixels));
     m_labelAppName->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-    SetTextColor(m_labelAppName, SkyBlue);
+    SetTextColor(m_labelAppName, QvLook::Watermark);
     m_labelCapShadow = label(m_panelTop, "LabelCapShadow");
     QvControlTag::Set(m_labelCapShadow, -1);
     m_labelCaption = label(m_panelTop, "LabelCaption");
-    m_labelCaption->setFont(PixelFont(font(), CaptionPixels));
+    QFont captionFont = PixelFont(font(), CaptionPixels);
+    captionFont.setWeight(QFont::DemiBold);
+    m_labelCaption->setFont(captionFont);
     m_labelCaption->move(CaptionPos);
-    SetTextColor(m_labelCaption, Qt::black);
+    SetTextColor(m_labelCaption, QvLook::CaptionText);
     m_labelSubTitle = label(m_panelTop, "LabelSubTitle");
     m_labelSubTitle->setFont(PixelFont(font(), SubTitlePixels));
     m_labelSubTitle->move(SubTitlePos);
-    SetTextColor(m_labelSubTitle, Gray);
+    SetTextColor(m_labelSubTitle, QvLook::CaptionText);
     SyncCaptionShadow();
 
     const auto button = [this](const char *name, const char *glyph) {
@@ -219,7 +220,7 @@ void TQvForm::BuildDesign()
         b->setObjectName(QLatin1StringView(name));
         b->resize(CaptionButtonSize, CaptionButtonSize);
         b->setFont(PixelFont(font(), SubTitlePixels));
-        SetTextColor(b, SkyBlue);
+        SetTextColor(b, QvLook::CaptionText);
         QvControlTag::Set(b, -1);
         b->installEventFilter(this);
         return b;
@@ -231,8 +232,8 @@ void TQvForm::BuildDesign()
     // Keeps the caption buttons' colours: its own colour is the hover colour, its text colour the normal one.
     m_labelCapBtnClrSaver = label(m_panelTop, "LabelCapBtnClrSaver");
     QPalette keeper = m_labelCapBtnClrSaver->palette();
-    keeper.setColor(QPalette::Window, Blue);
-    keeper.setColor(QPalette::WindowText, SkyBlue);
+    keeper.setColor(QPalette::Window, QvLook::CaptionButtonHover);
+    keeper.setColor(QPalette::WindowText, QvLook::CaptionText);
     m_labelCapBtnClrSaver->setPalette(keeper);
     m_labelCapBtnClrSaver->hide();
     QvControlTag::Set(m_labelCapBtnClrSaver, -1);
@@ -346,9 +347,9 @@ void TQvForm::PrepareLayout()
         m_panelBackground->move(0, 0);
         m_panelBackground->setFrameStyle(QFrame::NoFrame);
     } else {
+        // Flat: the window's own border frames it.
         m_backgroundAligned = true;
-        m_panelBackground->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        m_panelBackground->setLineWidth(2);
+        m_panelBackground->setFrameStyle(QFrame::NoFrame);
         m_panelBackground->setGeometry(rect());
     }
 }
@@ -553,7 +554,7 @@ void TQvForm::LayoutCaptionBar()
     const int h = m_panelTop->height();
     if (m_imageTitle->size() != m_panelTop->size() || m_imageTitle->pixmap().isNull()) {
         m_imageTitle->setGeometry(0, 0, w, h);
-        m_imageTitle->setPixmap(QvCaptionArt::TitlePicture(QSize(w, h)));
+        m_imageTitle->setPixmap(QvCaptionArt::TitlePicture(QSize(w, h), devicePixelRatio()));
     }
     const int nameWidth = m_labelAppName->sizeHint().width();
     m_labelAppName->setGeometry(w - nameWidth, 0, nameWidth, h);
@@ -567,7 +568,7 @@ void TQvForm::SyncCaptionShadow()
     m_labelCaption->adjustSize();
     m_labelCapShadow->setText(m_labelCaption->text());
     m_labelCapShadow->setFont(m_labelCaption->font());
-    SetTextColor(m_labelCapShadow, Qt::white);
+    SetTextColor(m_labelCapShadow, QvLook::CaptionShadow);
     m_labelCapShadow->adjustSize();
     m_labelCapShadow->move(m_labelCaption->pos() + QPoint(1, 1));
 }
@@ -622,6 +623,13 @@ QRect TQvForm::PrimaryScreenRect()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         return screen->geometry();
     return {};
+}
+
+void TQvForm::CentreOnScreen()
+{
+    const QRect screen = PrimaryScreenRect();
+    if (screen.isValid())
+        move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
 }
 
 TQvAnchors TQvForm::ClampRect(TQvEdges &edges, const QSize &windowSize, const QRect &screen)
@@ -1349,7 +1357,7 @@ void TQvForm::ShowHintOf(QWidget *control)
     }
     if (!hint.isEmpty()) {
         m_hintLabel->setText(hint);
-        SetTextColor(m_hintLabel, QGuiApplication::palette().color(QPalette::Text));
+        SetTextColor(m_hintLabel, QvLook::Text);
         return;
     }
     QString none = QStringLiteral("S003");
@@ -1361,5 +1369,5 @@ void TQvForm::ShowHintOf(QWidget *control)
         }
     }
     m_hintLabel->setText(none);
-    SetTextColor(m_hintLabel, Gray);
+    SetTextColor(m_hintLabel, QvLook::SecondaryText);
 }

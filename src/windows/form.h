@@ -163,6 +163,8 @@ public:
 
     // The geometry of the primary screen, where auto-hide windows live.
     static QRect PrimaryScreenRect();
+    // Moves the window to the middle of the primary screen.
+    void CentreOnScreen();
     // ClampToScreen's rule for a window of the given size on the given screen: moves the edges
     // inside the screen and returns the edges touched (left and right win over top and bottom). A
     // window larger than the screen is left alone and touches nothing.

@@ -8,6 +8,7 @@ list(APPEND ORVELLA_GUI_SOURCES
     src/windows/formmsg.h src/windows/formmsg.cpp
     src/windows/formtexts.h src/windows/formtexts.cpp
     src/windows/glyphlabel.h src/windows/glyphlabel.cpp
+    src/windows/look.h src/windows/look.cpp
     src/windows/guiutilities.h src/windows/guiutilities.cpp
     src/windows/popupmachine.h src/windows/popupmachine.cpp
 )

@@ -44,16 +44,16 @@ wait_for() {
 start_desktop() {
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     started+=($!)
-    wait_for 30 test -s "$work/display" || fail "Xvfb did not start"
+    wait_for 60 test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n 1 "$work/display")"
-    wait_for 30 xdpyinfo || fail "the display $DISPLAY does not answer"
+    wait_for 60 xdpyinfo || fail "the display $DISPLAY does not answer"
     openbox >"$work/openbox.log" 2>&1 &
     started+=($!)
-    wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+    wait_for 60 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
     trayer --edge top --align right --widthtype pixel --width 100 --height 24 --SetDockType true \
         >"$work/trayer.log" 2>&1 &
     started+=($!)
-    wait_for 30 xdotool search --onlyvisible --class trayer || fail "trayer did not start"
+    wait_for 60 xdotool search --onlyvisible --class trayer || fail "trayer did not start"
     # Every start gets a private runtime folder: the single-instance lock and socket go there.
     export XDG_RUNTIME_DIR="$work/runtime"
     export XDG_CONFIG_HOME="$work/config"
