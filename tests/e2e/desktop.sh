@@ -31,7 +31,7 @@ trap cleanup EXIT
 
 # wait_for SECONDS COMMAND...: true as soon as COMMAND succeeds, false when the time is up.
 wait_for() {
-    local limit=$(($1 * 10))
+    local limit=$(($1 * 10)) n
     shift
     for ((n = 0; n < limit; n++)); do
         "$@" >/dev/null 2>&1 && return 0
@@ -40,13 +40,24 @@ wait_for() {
     return 1
 }
 
-# The display: Xvfb picks a free number itself and tells it through a file descriptor.
+# The display: a free number picked at random from a high range, away from the low numbers that
+# other X servers of the machine start with; a number taken meanwhile is given up for another.
 start_desktop() {
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    started+=($!)
-    wait_for 60 test -s "$work/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n 1 "$work/display")"
-    wait_for 60 xdpyinfo || fail "the display $DISPLAY does not answer"
+    local n attempt
+    DISPLAY=""
+    for attempt in $(seq 1 20); do
+        n=$((RANDOM % 800 + 100))
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        # -noreset: a server that resets when its last client leaves refuses the next one for a moment.
+        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+        started+=($!)
+        if wait_for 30 xdpyinfo -display ":$n" && kill -0 "${started[-1]}" 2>/dev/null; then
+            export DISPLAY=":$n"
+            break
+        fi
+        kill "${started[-1]}" 2>/dev/null
+    done
+    [ -n "$DISPLAY" ] || fail "no X display could be started"
     openbox >"$work/openbox.log" 2>&1 &
     started+=($!)
     wait_for 60 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
