@@ -92,7 +92,9 @@ void TFormMsg::BuildDesign()
 {
     resize(ClientWidth, height());
 
-    LabelCaption()->setFont(PixelFont(font(), CaptionPixels));
+    QFont captionFont = PixelFont(font(), CaptionPixels);
+    captionFont.setWeight(QFont::DemiBold);
+    LabelCaption()->setFont(captionFont);
     QPalette namePalette = LabelAppName()->palette();
     namePalette.setColor(QPalette::WindowText, Cream);
     LabelAppName()->setPalette(namePalette);
