@@ -18,8 +18,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 namespace {
 
@@ -41,8 +43,8 @@ TFormInit::TFormInit(const QString &appPath)
     PanelTop()->hide();
 
     m_imageSplash->setObjectName(QStringLiteral("ImageSplash"));
-    m_imageSplash->setPixmap(QvSplashArt::SplashPicture());
-    m_imageSplash->resize(m_imageSplash->pixmap().size());
+    m_imageSplash->setPixmap(QvSplashArt::SplashPicture(devicePixelRatio()));
+    m_imageSplash->resize(m_imageSplash->pixmap().deviceIndependentSize().toSize());
     m_imageSplash->move(0, 0);
 
     m_labelVersion->setObjectName(QStringLiteral("LabelVersion"));
@@ -73,10 +75,12 @@ void TFormInit::InitDefaults()
 void TFormInit::PrepareLayout()
 {
     TQvForm::PrepareLayout();
+    // No frame of its own: the window is the picture, rounded corners included.
+    PanelBackground()->setFrameStyle(QFrame::NoFrame);
     const QSize picture = m_imageSplash->size();
     resize(picture);
-    if (const QRect screen = PrimaryScreenRect(); screen.isValid())
-        move(screen.center() - QPoint(picture.width() / 2, picture.height() / 2));
+    setMask(QRegion(QvSplashArt::SplashShape().toFillPolygon().toPolygon()));
+    CentreOnScreen();
 }
 
 void TFormInit::AfterShow()
@@ -110,11 +114,17 @@ QString TFormInit::CriticalErrorText(const QString &message, const QString &stag
 
 void TFormInit::ShowCriticalError(const QString &text)
 {
-    QMessageBox::critical(nullptr, CriticalErrorCaption(), text, QMessageBox::Ok);
+    // The splash is top-most; a window manager would keep the box, centred like it, behind it.
+    hide();
+    QMessageBox box(QMessageBox::Critical, CriticalErrorCaption(), text, QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
 }
 
 bool TFormInit::RunStartup()
 {
+    m_starting = true;
+    const auto done = qScopeGuard([this] { m_starting = false; });
     SetStage(QStringLiteral("Creating global application object..."));
     m_appObj = new TQvAppObj(m_appPath);
     try {

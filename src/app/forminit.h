@@ -19,6 +19,7 @@ public:
     explicit TFormInit(const QString &appPath = {});
     ~TFormInit() override;
 
+    bool IsSizeable() const override { return false; }
     void InitDefaults() override;
     void PrepareLayout() override;
     void AfterShow() override;
@@ -27,6 +28,8 @@ public:
     bool RunStartup();
     void SetStage(const QString &text);
     QString Stage() const { return m_stage; }
+    // True while the stages, or the critical-error box that ends them, run.
+    bool Starting() const { return m_starting; }
 
     // The texts of the critical-error box.
     static QString CriticalErrorCaption();
@@ -46,6 +49,7 @@ private:
 
     QString m_appPath;
     QString m_stage;
+    bool m_starting = false;
     QLabel *m_imageSplash;
     QLabel *m_labelVersion;
     QLabel *m_labelStatus;

@@ -46,6 +46,12 @@ void TFormWorking::InitDefaults()
     SetFormPriority(2);
 }
 
+void TFormWorking::PrepareLayout()
+{
+    TQvForm::PrepareLayout();
+    CentreOnScreen();
+}
+
 void TFormWorking::SetTitle(const QString &title)
 {
     m_labelWorking->setText(title);

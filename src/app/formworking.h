@@ -15,6 +15,7 @@ public:
     ~TFormWorking() override;
 
     void InitDefaults() override;
+    void PrepareLayout() override;
     bool IsSizeable() const override { return false; }
 
     // The visible title, for example the text of S021 (import) or S022 (export).

@@ -6,12 +6,21 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace QvSplashArt {
 
-QPixmap SplashPicture()
+QPainterPath SplashShape()
 {
-    QPixmap picture(358, 188);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0, 0, 358, 188), 10, 10);
+    return shape;
+}
+
+QPixmap SplashPicture(qreal devicePixelRatio)
+{
+    QPixmap picture(QSize(358, 188) * devicePixelRatio);
+    picture.setDevicePixelRatio(devicePixelRatio);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
@@ -19,8 +28,7 @@ QPixmap SplashPicture()
     QLinearGradient sky(0, 0, 0, 188);
     sky.setColorAt(0.0, QColor(0x3A, 0x7B, 0xD5));
     sky.setColorAt(1.0, QColor(0x1E, 0x3F, 0x7A));
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(0.5, 0.5, 357, 187), 10, 10);
+    const QPainterPath frame = SplashShape();
     p.fillPath(frame, sky);
 
     // A soft band of light across the top.
@@ -29,7 +37,7 @@ QPixmap SplashPicture()
     gloss.setColorAt(1.0, QColor(255, 255, 255, 0));
     p.fillPath(frame, gloss);
 
-    p.drawPixmap(28, 46, QvCaptionArt::IconPicture(84));
+    p.drawPixmap(QRect(28, 46, 84, 84), QvCaptionArt::IconPicture(qCeil(84 * devicePixelRatio)));
 
     QFont title = p.font();
     title.setPixelSize(44);

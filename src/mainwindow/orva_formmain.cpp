@@ -2,14 +2,28 @@
 
 #include "app/shutdown.h"
 #include "app/singleinstance.h"
+#include "model/appobj.h"
+#include "model/options.h"
+#include "model/settings.h"
+#include "persistence/error.h"
 #include "persistence/windowservices.h"
 #include "windows/captionart.h"
+#include "windows/controlhint.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+
+constexpr QSize DesignSize(300, 530);
+constexpr QSize MinimumSize(250, 400);
+constexpr int FirstStartRightMargin = 40;
+
+}
 
 TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
     : TQvForm(appObj)
@@ -21,17 +35,19 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
 {
     setObjectName(QStringLiteral("ORVA_FormMain"));
     SetCaption(QStringLiteral("Welcome!"));
-    resize(300, 530);
-    setMinimumSize(250, 400);
+    resize(DesignSize);
+    setMinimumSize(MinimumSize);
 
     m_actionShowMainWindow->setObjectName(QStringLiteral("ActionShowMainWindow"));
     m_actionShowMainWindow->setCheckable(true);
     m_actionShowMainWindow->setChecked(true);
-    m_actionShowMainWindow->setToolTip(QStringLiteral("Change the visibility of the main window."));
-    connect(m_actionShowMainWindow, &QAction::triggered, this, [this] { SetMainWindowVisible(!isVisible()); });
+    QvControlHint::Set(m_actionShowMainWindow, QStringLiteral("Change the visibility of the main window."));
+    connect(m_actionShowMainWindow, &QAction::triggered, this, &TORVA_FormMain::ShowMainWindowToggled);
     m_actionExitProgram->setObjectName(QStringLiteral("ActionExitProgram"));
-    m_actionExitProgram->setToolTip(QStringLiteral("Shut down Orvella."));
-    connect(m_actionExitProgram, &QAction::triggered, this, &TORVA_FormMain::ShutDown);
+    QvControlHint::Set(m_actionExitProgram, QStringLiteral("Shut down Orvella."));
+    // The shut-down frees the menu whose click triggered it: it runs once that click is handled.
+    connect(m_actionExitProgram, &QAction::triggered, this,
+        [this] { QTimer::singleShot(0, this, &TORVA_FormMain::ShutDown); });
 
     m_trayMenu->setObjectName(QStringLiteral("PMTray"));
     m_trayMenu->addAction(m_actionShowMainWindow);
@@ -65,6 +81,21 @@ void TORVA_FormMain::InitDefaults()
     SetFormPriority(2);
 }
 
+void TORVA_FormMain::InitOnce()
+{
+    // The stored placement, read next, keeps this position only when it has none.
+    if (const QRect screen = PrimaryScreenRect(); screen.isValid())
+        move(FirstPlacement(size(), screen));
+    TQvForm::InitOnce();
+}
+
+QPoint TORVA_FormMain::FirstPlacement(const QSize &window, const QRect &screen)
+{
+    const int left = screen.left() + screen.width() - FirstStartRightMargin - window.width();
+    const int top = screen.top() + (screen.height() - window.height()) / 2;
+    return { qMax(screen.left() + 1, left), qMax(screen.top() + 1, top) };
+}
+
 qint64 TORVA_FormMain::WindowMessage(quint32 message, qint64 wParam, qint64 lParam)
 {
     if (message == QvMessages::InstanceQuery)
@@ -78,8 +109,27 @@ qint64 TORVA_FormMain::WindowMessage(quint32 message, qint64 wParam, qint64 lPar
 
 void TORVA_FormMain::SetMainWindowVisible(bool visible)
 {
+    m_actionShowMainWindow->setChecked(!visible);
+    m_actionShowMainWindow->trigger();
+}
+
+void TORVA_FormMain::ShowMainWindowToggled(bool visible)
+{
     setVisible(visible);
-    m_actionShowMainWindow->setChecked(visible);
+    StoreVisibility(visible);
+}
+
+void TORVA_FormMain::StoreVisibility(bool visible)
+{
+    TQvAppObj *app = AppObj();
+    if (!app)
+        return;
+    app->Options()->Settings()->SetShowMainWindow(visible);
+    try {
+        app->Options()->Save();
+    } catch (const EQvError &e) {
+        app->MessageDialog(e.Message(), QvDialog::ButtonsOk, QvDialog::IconError, QString(), 1, nullptr);
+    }
 }
 
 void TORVA_FormMain::BringForward()
@@ -93,14 +143,25 @@ void TORVA_FormMain::BringForward()
 
 void TORVA_FormMain::ShutDown()
 {
+    if (m_shuttingDown)
+        return;
+    m_shuttingDown = true;
     hide();
     m_trayIcon->hide();
     QvShutdown::Shutdown(AppObj());
 }
 
+void TORVA_FormMain::LabelMinimizeClick()
+{
+    // The window has no task-bar button to come back from: minimising hides it to the tray, as closing does.
+    close();
+}
+
 void TORVA_FormMain::closeEvent(QCloseEvent *event)
 {
-    // Closing only hides the window: the program goes on in the tray.
     TQvForm::closeEvent(event);
-    m_actionShowMainWindow->setChecked(false);
+    if (event->isAccepted() && !m_shuttingDown) {
+        m_actionShowMainWindow->setChecked(false);
+        StoreVisibility(false);
+    }
 }

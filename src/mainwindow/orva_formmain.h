@@ -22,14 +22,19 @@ public:
     bool IsSingleton() const override { return true; }
     bool StoresPlacement() const override { return true; }
     void InitDefaults() override;
+    void InitOnce() override;
     qint64 WindowMessage(quint32 message, qint64 wParam, qint64 lParam) override;
 
-    // Shown or hidden, with the tray menu's check mark following.
+    // Shows or hides the window through "Show Main Window", which stores the choice.
     void SetMainWindowVisible(bool visible);
     // What a double click on the tray icon and a second start of the program do.
     void BringForward();
-    // Hides everything and ends the program.
+    // Hides everything and ends the program; once.
     void ShutDown();
+
+    // Where the window opens when no placement was stored: fully on the screen, this far from its
+    // right edge and centred from top to bottom, so that it does not park at an edge by itself.
+    static QPoint FirstPlacement(const QSize &window, const QRect &screen);
 
     QSystemTrayIcon *TrayIconMain() const { return m_trayIcon; }
     QMenu *PMTray() const { return m_trayMenu; }
@@ -37,12 +42,17 @@ public:
     QAction *ActionExitProgram() const { return m_actionExitProgram; }
 
 protected:
+    void LabelMinimizeClick() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void ShowMainWindowToggled(bool visible);
+    void StoreVisibility(bool visible);
+
     QSystemTrayIcon *m_trayIcon;
     QMenu *m_trayMenu;
     QAction *m_actionShowMainWindow;
     QAction *m_actionExitProgram;
     TQvInstancePort *m_instancePort;
+    bool m_shuttingDown = false;
 };

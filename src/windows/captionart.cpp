@@ -1,34 +1,25 @@
 #include "windows/captionart.h"
 
+#include "windows/look.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-QPixmap QvCaptionArt::TitlePicture(const QSize &size)
+QPixmap QvCaptionArt::TitlePicture(const QSize &size, qreal devicePixelRatio)
 {
-    QPixmap picture(size.expandedTo(QSize(1, 1)));
-    const QRectF r(QPointF(0, 0), QSizeF(picture.size()));
+    const QSize logical = size.expandedTo(QSize(1, 1));
+    QPixmap picture(logical * devicePixelRatio);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    const QRectF r(QPointF(0, 0), QSizeF(logical));
     QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-
+    // The accent darkens the rows that carry the caption, the sub-title and the buttons enough for
+    // white text; its light end is the bar's lower edge.
     QLinearGradient base(r.topLeft(), r.bottomLeft());
-    base.setColorAt(0.0, QColor(240, 245, 252));
-    base.setColorAt(0.48, QColor(221, 232, 246));
-    base.setColorAt(0.52, QColor(207, 222, 242));
-    base.setColorAt(1.0, QColor(190, 210, 236));
+    base.setColorAt(0.0, QvLook::Accent);
+    base.setColorAt(0.94, QColor(0x40, 0x70, 0xb8));
+    base.setColorAt(1.0, QvLook::AccentLight);
     p.fillRect(r, base);
-
-    // A glass highlight over the upper half, inset and rounded.
-    QLinearGradient gloss(r.topLeft(), QPointF(r.left(), r.center().y()));
-    gloss.setColorAt(0.0, QColor(255, 255, 255, 170));
-    gloss.setColorAt(1.0, QColor(255, 255, 255, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(gloss);
-    p.drawRoundedRect(r.adjusted(3, 2, -3, -r.height() / 2.0), 6.0, 6.0);
-
-    // A thin accent along the bottom edge separates the bar from the window's content.
-    p.fillRect(QRectF(r.left(), r.bottom() - 2.0, r.width(), 1.0), QColor(166, 202, 240));
-    p.fillRect(QRectF(r.left(), r.bottom() - 1.0, r.width(), 1.0), QColor(128, 160, 204));
     return picture;
 }
 

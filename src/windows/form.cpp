@@ -10,10 +10,12 @@
 #include "persistence/windowservices.h"
 #include "platform/inifile.h"
 #include "windows/captionart.h"
+#include "windows/controlhint.h"
 #include "windows/controltag.h"
 #include "windows/formmanager.h"
 #include "windows/formtexts.h"
 #include "windows/glyphlabel.h"
+#include "windows/look.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -27,15 +29,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QtMath>
 #include <cstdlib>
 
 namespace {
 
 constexpr int DesignClientWidth = 367;
 constexpr int DesignClientHeight = 302;
-constexpr int DesignMaxWidth = 640;
-constexpr int DesignMaxHeight = 480;
-constexpr int FormFontPixels = 11;
 constexpr int CaptionBarHeight = 50;
 constexpr int IconSide = 32;
 constexpr QPoint IconPos(18, 14);
@@ -60,10 +60,7 @@ constexpr int SlideStepInterval = 10;
 // Sizeable windows have no system frame; the outer pixels of the window act as one.
 constexpr int ResizeGrip = 4;
 
-const QColor SkyBlue(166, 202, 240);
-const QColor Blue(0, 0, 255);
 const QColor Maroon(128, 0, 0);
-const QColor Gray(128, 128, 128);
 
 QFont PixelFont(const QFont &base, int pixels)
 {
@@ -109,9 +106,8 @@ Qt::CursorShape ResizeCursor(Qt::Edges edges)
 TQvForm::TQvForm(TQvAppObj *appObj)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setFont(PixelFont(font(), FormFontPixels));
+    // No maximum: a window that needs one sets its own.
     resize(DesignClientWidth, DesignClientHeight);
-    setMaximumSize(DesignMaxWidth, DesignMaxHeight);
     BuildDesign();
 
     const auto timer = [this](const char *name, int interval, void (TQvForm::*tick)()) {
@@ -182,7 +178,9 @@ void TQvForm::BuildDesign()
     };
 
     m_panelResizeBorder = panel(this, "PanelResizeBorder");
+    // The window's flat 1-pixel border; the caption bar covers it at the top.
     m_panelResizeBorder->setFrameStyle(QFrame::Box | QFrame::Plain);
+    SetTextColor(m_panelResizeBorder, QvLook::Border);
     m_panelBackground = panel(this, "PanelBackground");
     auto *column = new QVBoxLayout(m_panelBackground);
     column->setContentsMargins(0, 0, 0, 0);
@@ -198,21 +196,23 @@ void TQvForm::BuildDesign()
     m_imageIcon = label(m_panelTop, "ImageIcon");
     m_imageIcon->setGeometry(QRect(IconPos, QSize(IconSide, IconSide)));
     m_imageIcon->setScaledContents(true);
-    m_imageIcon->setPixmap(QvCaptionArt::IconPicture(IconSide));
+    m_imageIcon->setPixmap(QvCaptionArt::IconPicture(qCeil(IconSide * devicePixelRatio())));
     m_labelAppName = label(m_panelTop, "LabelAppName", QStringLiteral("Orvella "));
     m_labelAppName->setFont(PixelFont(font(), AppNamePixels));
     m_labelAppName->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-    SetTextColor(m_labelAppName, SkyBlue);
+    SetTextColor(m_labelAppName, QvLook::Watermark);
     m_labelCapShadow = label(m_panelTop, "LabelCapShadow");
     QvControlTag::Set(m_labelCapShadow, -1);
     m_labelCaption = label(m_panelTop, "LabelCaption");
-    m_labelCaption->setFont(PixelFont(font(), CaptionPixels));
+    QFont captionFont = PixelFont(font(), CaptionPixels);
+    captionFont.setWeight(QFont::DemiBold);
+    m_labelCaption->setFont(captionFont);
     m_labelCaption->move(CaptionPos);
-    SetTextColor(m_labelCaption, Qt::black);
+    SetTextColor(m_labelCaption, QvLook::CaptionText);
     m_labelSubTitle = label(m_panelTop, "LabelSubTitle");
     m_labelSubTitle->setFont(PixelFont(font(), SubTitlePixels));
     m_labelSubTitle->move(SubTitlePos);
-    SetTextColor(m_labelSubTitle, Gray);
+    SetTextColor(m_labelSubTitle, QvLook::CaptionText);
     SyncCaptionShadow();
 
     const auto button = [this](const char *name, const char *glyph) {
@@ -220,7 +220,7 @@ void TQvForm::BuildDesign()
         b->setObjectName(QLatin1StringView(name));
         b->resize(CaptionButtonSize, CaptionButtonSize);
         b->setFont(PixelFont(font(), SubTitlePixels));
-        SetTextColor(b, SkyBlue);
+        SetTextColor(b, QvLook::CaptionText);
         QvControlTag::Set(b, -1);
         b->installEventFilter(this);
         return b;
@@ -232,8 +232,8 @@ void TQvForm::BuildDesign()
     // Keeps the caption buttons' colours: its own colour is the hover colour, its text colour the normal one.
     m_labelCapBtnClrSaver = label(m_panelTop, "LabelCapBtnClrSaver");
     QPalette keeper = m_labelCapBtnClrSaver->palette();
-    keeper.setColor(QPalette::Window, Blue);
-    keeper.setColor(QPalette::WindowText, SkyBlue);
+    keeper.setColor(QPalette::Window, QvLook::CaptionButtonHover);
+    keeper.setColor(QPalette::WindowText, QvLook::CaptionText);
     m_labelCapBtnClrSaver->setPalette(keeper);
     m_labelCapBtnClrSaver->hide();
     QvControlTag::Set(m_labelCapBtnClrSaver, -1);
@@ -347,9 +347,9 @@ void TQvForm::PrepareLayout()
         m_panelBackground->move(0, 0);
         m_panelBackground->setFrameStyle(QFrame::NoFrame);
     } else {
+        // Flat: the window's own border frames it.
         m_backgroundAligned = true;
-        m_panelBackground->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        m_panelBackground->setLineWidth(2);
+        m_panelBackground->setFrameStyle(QFrame::NoFrame);
         m_panelBackground->setGeometry(rect());
     }
 }
@@ -379,6 +379,13 @@ void TQvForm::LoadPlacement()
     move(TQvUtilities::UnpackPoint(position));
     const QPoint packedSize = TQvUtilities::UnpackPoint(size);
     ApplyStoredSize(packedSize.x(), packedSize.y());
+    // A screen that was unplugged or shrunk since must not leave the window where nobody can reach it.
+    QList<QRect> screens;
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        screens.append(primary->geometry());
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    move(BackOnScreen(QRect(pos(), this->size()), screens));
     SetAutoHide(autoHide);
     SetFormPriority(priority);
 }
@@ -547,7 +554,7 @@ void TQvForm::LayoutCaptionBar()
     const int h = m_panelTop->height();
     if (m_imageTitle->size() != m_panelTop->size() || m_imageTitle->pixmap().isNull()) {
         m_imageTitle->setGeometry(0, 0, w, h);
-        m_imageTitle->setPixmap(QvCaptionArt::TitlePicture(QSize(w, h)));
+        m_imageTitle->setPixmap(QvCaptionArt::TitlePicture(QSize(w, h), devicePixelRatio()));
     }
     const int nameWidth = m_labelAppName->sizeHint().width();
     m_labelAppName->setGeometry(w - nameWidth, 0, nameWidth, h);
@@ -561,7 +568,7 @@ void TQvForm::SyncCaptionShadow()
     m_labelCaption->adjustSize();
     m_labelCapShadow->setText(m_labelCaption->text());
     m_labelCapShadow->setFont(m_labelCaption->font());
-    SetTextColor(m_labelCapShadow, Qt::white);
+    SetTextColor(m_labelCapShadow, QvLook::CaptionShadow);
     m_labelCapShadow->adjustSize();
     m_labelCapShadow->move(m_labelCaption->pos() + QPoint(1, 1));
 }
@@ -616,6 +623,13 @@ QRect TQvForm::PrimaryScreenRect()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         return screen->geometry();
     return {};
+}
+
+void TQvForm::CentreOnScreen()
+{
+    const QRect screen = PrimaryScreenRect();
+    if (screen.isValid())
+        move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
 }
 
 TQvAnchors TQvForm::ClampRect(TQvEdges &edges, const QSize &windowSize, const QRect &screen)
@@ -744,6 +758,20 @@ TQvSlide TQvForm::ScrollInSlide(TQvAnchors anchors, const QRect &window, const Q
     return slide;
 }
 
+QPoint TQvForm::BackOnScreen(const QRect &window, const QList<QRect> &screens)
+{
+    if (screens.isEmpty())
+        return window.topLeft();
+    for (const QRect &screen : screens) {
+        if (screen.intersects(window))
+            return window.topLeft();
+    }
+    const QRect &primary = screens.first();
+    const int left = qBound(primary.left(), window.left(), qMax(primary.left(), primary.right() + 1 - window.width()));
+    const int top = qBound(primary.top(), window.top(), qMax(primary.top(), primary.bottom() + 1 - window.height()));
+    return { left, top };
+}
+
 bool TQvForm::CursorInside(const QRect &window, const QPoint &cursor)
 {
     const int left = window.left();
@@ -776,7 +804,10 @@ void TQvForm::ScrollOut()
         return;
     FinishSlide();
     m_snapped = true;
-    StartSlide(ScrollOutSlide(m_hideAnchors, QRect(pos(), size()), PrimaryScreenRect()));
+    const TQvSlide slide = ScrollOutSlide(m_hideAnchors, QRect(pos(), size()), PrimaryScreenRect());
+    if (!slide.positions.isEmpty())
+        SetBypassManager(true);
+    StartSlide(slide);
 }
 
 void TQvForm::ScrollIn()
@@ -792,8 +823,10 @@ void TQvForm::StartSlide(const TQvSlide &slide)
 {
     m_slide = slide;
     m_slideIndex = 0;
-    if (m_slide.positions.isEmpty())
+    if (m_slide.positions.isEmpty()) {
+        SlideEnded();
         return;
+    }
     SlideTick();
     if (m_slideIndex < m_slide.positions.size())
         m_timerSlide->start();
@@ -803,8 +836,51 @@ void TQvForm::SlideTick()
 {
     if (m_slideIndex < m_slide.positions.size())
         MoveAxis(m_slide.vertical, m_slide.positions[m_slideIndex++]);
-    if (m_slideIndex >= m_slide.positions.size())
+    if (m_slideIndex >= m_slide.positions.size()) {
         m_timerSlide->stop();
+        SlideEnded();
+    }
+}
+
+void TQvForm::SlideEnded()
+{
+    if (!m_snapped)
+        SetBypassManager(false);
+}
+
+// Window managers keep the windows they manage on screen: openbox refuses any position that leaves
+// less than 30 pixels of a window visible, and the common desktop managers have rules of the same
+// kind. A window that slides out to a 3-pixel strip therefore leaves the manager's care for as long
+// as it is out (on X11 an override-redirect window, which the manager neither moves nor stacks) and
+// comes back under it, with its stacking and focus rules, once it is fully in again.
+void TQvForm::SetBypassManager(bool bypass)
+{
+    if (m_bypassing == bypass)
+        return;
+    m_bypassing = bypass;
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::X11BypassWindowManagerHint, bypass);
+    overrideWindowFlags(flags);
+    if (!isVisible() || !windowHandle()) {
+        if (QWindow *window = windowHandle())
+            window->setFlags(flags);
+        return;
+    }
+    // The manager takes a window on, or lets it go, only when it is mapped; a window it has just seen
+    // unmapped may still be in its hands for a moment. A new native window has no such past.
+    m_remapping = true;
+    const bool withoutActivating = testAttribute(Qt::WA_ShowWithoutActivating);
+    // Coming back must not take the keyboard from the program the user is working in.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    const QPoint at = pos();
+    hide();
+    destroy();
+    move(at);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, withoutActivating);
+    m_remapping = false;
+    if (m_formPriority == 2)
+        raise();
 }
 
 bool TQvForm::Sliding() const
@@ -819,11 +895,15 @@ void TQvForm::FinishSlide()
     m_timerSlide->stop();
     m_slideIndex = m_slide.positions.size();
     MoveAxis(m_slide.vertical, m_slide.positions.last());
+    SlideEnded();
 }
 
 void TQvForm::MoveAxis(bool vertical, int position)
 {
     move(vertical ? QPoint(x(), position) : QPoint(position, y()));
+    // Paint the whole window at once: the part that has just come onto the screen would otherwise
+    // show what lay there before until the next paint.
+    repaint();
 }
 
 int TQvForm::SnapInterval() const
@@ -847,6 +927,9 @@ void TQvForm::CheckAutoHide(const QPoint &cursor)
         if (QPoint(left, top) != pos())
             move(left, top);
     }
+    // Out of the manager's care, an out window is kept above the others by the program itself.
+    if (m_snapped && m_bypassing && m_formPriority == 2 && isVisible())
+        raise();
     if (CursorInside(QRect(pos(), size()), cursor)) {
         ScrollIn();
         SetScrollOutArmed(m_autoHide);
@@ -965,7 +1048,7 @@ bool TQvForm::event(QEvent *event)
 void TQvForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_firstShow) {
+    if (m_firstShow && !m_remapping) {
         try {
             PrepareLayout();
         } catch (const std::exception &e) {
@@ -987,7 +1070,7 @@ void TQvForm::showEvent(QShowEvent *event)
 void TQvForm::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (m_modalLoop && !event->spontaneous())
+    if (m_modalLoop && !event->spontaneous() && !m_remapping)
         m_modalLoop->quit();
 }
 
@@ -1106,7 +1189,7 @@ bool TQvForm::CaptionButtonEvent(TQvGlyphLabel *button, QEvent *event)
         else if (button == m_labelMaximize)
             LabelMaximizeClick();
         else
-            showMinimized();
+            LabelMinimizeClick();
         return true;
     }
     default:
@@ -1118,6 +1201,11 @@ void TQvForm::CaptionBarDblClick()
 {
     if (!m_labelMaximize->isHidden() && m_labelMaximize->isEnabled())
         LabelMaximizeClick();
+}
+
+void TQvForm::LabelMinimizeClick()
+{
+    showMinimized();
 }
 
 void TQvForm::LabelMaximizeClick()
@@ -1261,16 +1349,15 @@ void TQvForm::ShowHintOf(QWidget *control)
     m_hintControl = control;
     QString hint;
     for (const QWidget *w = control; w; w = w->parentWidget()) {
-        if (!w->toolTip().isEmpty()) {
-            hint = w->toolTip();
+        hint = QvControlHint::Of(w);
+        if (!hint.isEmpty())
             break;
-        }
         if (w == this)
             break;
     }
     if (!hint.isEmpty()) {
         m_hintLabel->setText(hint);
-        SetTextColor(m_hintLabel, QGuiApplication::palette().color(QPalette::Text));
+        SetTextColor(m_hintLabel, QvLook::Text);
         return;
     }
     QString none = QStringLiteral("S003");
@@ -1282,5 +1369,5 @@ void TQvForm::ShowHintOf(QWidget *control)
         }
     }
     m_hintLabel->setText(none);
-    SetTextColor(m_hintLabel, Gray);
+    SetTextColor(m_hintLabel, QvLook::SecondaryText);
 }

@@ -145,6 +145,9 @@ public:
     // A slide runs on a timer, one step at a time; FinishSlide jumps to its end.
     bool Sliding() const;
     void FinishSlide();
+    // The window is out of the window manager's care: from the start of a slide out until it is
+    // fully back in.
+    bool BypassesManager() const { return m_bypassing; }
 
     QFrame *PanelBackground() const { return m_panelBackground; }
     QWidget *PanelTop() const { return m_panelTop; }
@@ -160,6 +163,8 @@ public:
 
     // The geometry of the primary screen, where auto-hide windows live.
     static QRect PrimaryScreenRect();
+    // Moves the window to the middle of the primary screen.
+    void CentreOnScreen();
     // ClampToScreen's rule for a window of the given size on the given screen: moves the edges
     // inside the screen and returns the edges touched (left and right win over top and bottom). A
     // window larger than the screen is left alone and touches nothing.
@@ -170,6 +175,9 @@ public:
     static TQvSlide ScrollInSlide(TQvAnchors anchors, const QRect &window, const QRect &screen);
     // The cursor counts as inside with one pixel of slack on every side.
     static bool CursorInside(const QRect &window, const QPoint &cursor);
+    // Where a window goes that lies entirely off every screen: fully onto the first (primary) screen.
+    // Any other window stays where it is, also one scrolled out to its 3-pixel strip.
+    static QPoint BackOnScreen(const QRect &window, const QList<QRect> &screens);
 
 Q_SIGNALS:
     // After the background panel was fitted to a new size.
@@ -180,6 +188,8 @@ protected:
     void CheckAutoHide(const QPoint &cursor);
     virtual void FormActivate();
     virtual void FormDeactivate();
+    // The caption's minimise button; the base minimises the window.
+    virtual void LabelMinimizeClick();
 
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -198,6 +208,8 @@ private:
     void ApplyStaysOnTop(bool onTop);
     void StartSlide(const TQvSlide &slide);
     void SlideTick();
+    void SlideEnded();
+    void SetBypassManager(bool bypass);
     void MoveAxis(bool vertical, int position);
     void AfterShowTick();
     void ResizeTick();
@@ -242,6 +254,8 @@ private:
 
     TQvSlide m_slide;
     qsizetype m_slideIndex = 0;
+    bool m_bypassing = false;
+    bool m_remapping = false;
 
     QPointer<QWindow> m_filteredWindow;
     Qt::Edges m_resizeEdges;

@@ -13,11 +13,12 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QStyle>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,7 +34,6 @@ constexpr int ButtonTop = 4;
 constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 25;
 constexpr int ButtonSpacing = 8;
-constexpr int TextPixels = 11;
 constexpr int CaptionPixels = 21;
 constexpr int IconSide = 32;
 const QColor Cream(255, 251, 240);
@@ -91,10 +91,10 @@ TFormMsg::~TFormMsg()
 void TFormMsg::BuildDesign()
 {
     resize(ClientWidth, height());
-    // The dialog takes the height of its message, which may be more than the base window allows.
-    setMaximumHeight(QWIDGETSIZE_MAX);
 
-    LabelCaption()->setFont(PixelFont(font(), CaptionPixels));
+    QFont captionFont = PixelFont(font(), CaptionPixels);
+    captionFont.setWeight(QFont::DemiBold);
+    LabelCaption()->setFont(captionFont);
     QPalette namePalette = LabelAppName()->palette();
     namePalette.setColor(QPalette::WindowText, Cream);
     LabelAppName()->setPalette(namePalette);
@@ -112,12 +112,10 @@ void TFormMsg::BuildDesign()
     m_labelMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_labelMsg->setWordWrap(true);
     m_labelMsg->setTextFormat(Qt::PlainText);
-    m_labelMsg->setFont(PixelFont(font(), TextPixels));
     QvControlTag::Set(m_labelMsg, -1);
 
     m_radioGroupOptions = new QGroupBox(QStringLiteral("Please Select"), client);
     m_radioGroupOptions->setObjectName(QStringLiteral("RadioGroupOptions"));
-    m_radioGroupOptions->setFont(PixelFont(font(), TextPixels));
     m_radioGroupOptions->setGeometry(ContentLeft, 0, ContentWidth, 0);
     auto *optionColumn = new QVBoxLayout(m_radioGroupOptions);
     // The group's height is set from the number of options; the options share it evenly.
@@ -133,7 +131,7 @@ void TFormMsg::BuildDesign()
         ButtonSet &buttons = m_buttonSets[set];
         buttons.panel = new QFrame(client);
         buttons.panel->setObjectName(QLatin1StringView(design.panel));
-        buttons.panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        buttons.panel->setFrameStyle(QFrame::NoFrame);
         buttons.panel->setGeometry(ContentLeft, 0, ContentWidth, ButtonPanelHeight);
         QvControlTag::Set(buttons.panel, design.tag);
         buttons.panel->hide();
@@ -185,6 +183,8 @@ void TFormMsg::Setup(const QString &msg, quint32 buttons, int icon, const QStrin
     const QStringList *options)
 {
     SetCaption(caption);
+    // A caption that already is the program's name needs no watermark repeating it.
+    LabelAppName()->setVisible(caption.trimmed() != LabelAppName()->text().trimmed());
 
     m_labelMsg->setText(msg);
     m_labelMsg->setGeometry(0, 0, ContentWidth, m_labelMsg->heightForWidth(ContentWidth));
@@ -215,8 +215,7 @@ void TFormMsg::Setup(const QString &msg, quint32 buttons, int icon, const QStrin
     m_defaultButton = set.buttons[inSet ? defaultButton - 1 : 0];
 
     resize(ClientWidth, y + set.panel->height() + Gap + PanelTop()->height());
-    const QRect screen = PrimaryScreenRect();
-    move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
+    CentreOnScreen();
 
     SetIcon(icon);
 }
@@ -240,25 +239,33 @@ void TFormMsg::SetIcon(int icon)
 {
     QLabel *image = ImageIcon();
     image->clear();
-    QStyle::StandardPixmap standard {};
+    const char *name = nullptr;
     switch (icon) {
     case QvDialog::IconError:
-        standard = QStyle::SP_MessageBoxCritical;
+        name = "error";
         break;
     case QvDialog::IconQuestion:
-        standard = QStyle::SP_MessageBoxQuestion;
+        name = "question";
         break;
     case QvDialog::IconWarning:
-        standard = QStyle::SP_MessageBoxWarning;
+        name = "warning";
         break;
     case QvDialog::IconInformation:
-        standard = QStyle::SP_MessageBoxInformation;
+        name = "information";
         break;
     default:
         image->update();
         return;
     }
-    image->setPixmap(style()->standardIcon(standard, nullptr, this).pixmap(IconSide, IconSide));
+    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(QLatin1StringView(name)));
+    const qreal ratio = devicePixelRatio();
+    QPixmap picture(QSize(IconSide, IconSide) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    renderer.render(&painter, QRectF(0, 0, IconSide, IconSide));
+    painter.end();
+    image->setPixmap(picture);
     image->update();
 }
 

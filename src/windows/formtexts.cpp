@@ -1,6 +1,7 @@
 #include "windows/formtexts.h"
 
 #include "platform/inifile.h"
+#include "windows/controlhint.h"
 #include "windows/controltag.h"
 
 #include <QAbstractButton>
@@ -76,16 +77,6 @@ QString Text(const QObject *c)
     return {};
 }
 
-QString Hint(const QObject *c)
-{
-    // An action's tool tip falls back to its text; its status tip is what the hint line shows.
-    if (const auto *action = qobject_cast<const QAction *>(c))
-        return action->statusTip();
-    if (const auto *widget = qobject_cast<const QWidget *>(c))
-        return widget->toolTip();
-    return {};
-}
-
 // A plain panel is a QWidget or QFrame itself, not one of the controls built on them.
 bool IsPanel(const QWidget *w)
 {
@@ -127,7 +118,7 @@ void ForEachComponent(const QObject *owner, const std::function<void(const QObje
 void CopyFromAction(QAbstractButton *button, const QAction *action)
 {
     button->setText(action->text());
-    button->setToolTip(action->statusTip());
+    QvControlHint::Set(button, QvControlHint::Of(action));
     button->setEnabled(action->isEnabled());
     button->setVisible(action->isVisible());
     button->setCheckable(action->isCheckable());
@@ -145,7 +136,7 @@ QString QvFormTexts::GetTextProp(const QObject *component, const QString &proper
     if (property == QLatin1StringView("Text"))
         return Present(Text(component));
     if (property == QLatin1StringView("Hint"))
-        return Present(Hint(component));
+        return Present(QvControlHint::Of(component));
     return QString(QvTranslatorAbsentMarker);
 }
 

@@ -1,4 +1,5 @@
 #include "app/forminit.h"
+#include "app/formworking.h"
 #include "clock/clockrender.h"
 #include "i18n/translator.h"
 #include "mainwindow/orva_formmain.h"
@@ -10,9 +11,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -91,16 +94,24 @@ TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
     Install(folder);
     QFile::remove(folder.File(QStringLiteral("Notes.qvnl")));
     TFormInit splash(folder.Path());
+    splash.show();
     QString seen;
-    QTimer::singleShot(0, qApp, [&seen] {
+    bool boxOnTop = false;
+    bool splashShown = true;
+    QTimer::singleShot(0, qApp, [&] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
                 seen = box->windowTitle() + QStringLiteral("|") + box->text();
+                boxOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                splashShown = splash.isVisible();
                 box->accept();
             }
         }
     });
     EXPECT_FALSE(splash.RunStartup());
+    // The top-most splash must not cover the box, under any window manager.
+    EXPECT_TRUE(boxOnTop);
+    EXPECT_FALSE(splashShown);
     EXPECT_EQ(splash.Stage(), QStringLiteral("Loading Notes..."));
     EXPECT_TRUE(seen.startsWith(QStringLiteral("Orvella Critical Error|"))) << seen.toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("File not found: ") + folder.File(QStringLiteral("Notes.qvnl"))));
@@ -132,6 +143,29 @@ TEST(FormInitTest, OversizedLanguageFileAndPlacementStoreDoNotStopTheStart)
     ASSERT_NE(manager->MainForm(), nullptr);
     EXPECT_TRUE(manager->MainForm()->isVisible());
     manager->UnregisterForm(&splash);
+}
+
+TEST(FormInitTest, SplashIsItsPictureAndTheBusyWindowIsCentred)
+{
+    TFormInit splash;
+    splash.show();
+    EXPECT_FALSE(splash.IsSizeable());
+    EXPECT_EQ(splash.size(), QSize(358, 188));
+    EXPECT_EQ(splash.PanelBackground()->frameStyle(), QFrame::NoFrame);
+    // The window has the picture's rounded shape: no square corners around it.
+    const QRegion shape = splash.mask();
+    EXPECT_TRUE(shape.contains(QPoint(179, 94)));
+    EXPECT_TRUE(shape.contains(QPoint(179, 1)));
+    for (const QPoint corner : { QPoint(0, 0), QPoint(357, 0), QPoint(0, 187), QPoint(357, 187) })
+        EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
+
+    TestAppFolder folder;
+    TQvAppObj app(folder.Path());
+    TFormWorking working(&app);
+    working.show();
+    const QRect screen = TQvForm::PrimaryScreenRect();
+    EXPECT_EQ(working.geometry().center(), screen.center());
+    EXPECT_FALSE(working.IsSizeable());
 }
 
 }

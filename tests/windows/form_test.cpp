@@ -3,7 +3,9 @@
 #include "model/settings.h"
 #include "model/utilities.h"
 #include "platform/inifile.h"
+#include "windows/captionart.h"
 #include "windows/glyphlabel.h"
+#include "windows/look.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -308,7 +310,7 @@ TEST_F(FormTest, CaptionButtonsLookAndAct)
 
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(maximize, &enter);
-    EXPECT_EQ(maximize->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(maximize->palette().color(QPalette::WindowText), QvLook::CaptionButtonHover);
     QTest::mousePress(maximize, Qt::LeftButton, {}, { 8, 8 });
     EXPECT_EQ(maximize->pos(), home + QPoint(1, 1));
     QTest::mouseRelease(maximize, Qt::LeftButton, {}, { 8, 8 });
@@ -440,10 +442,10 @@ TEST_F(FormTest, HintLineFollowsTheControlUnderTheCursor)
     EXPECT_EQ(hint->text(), QStringLiteral("Starts it"));
     hover(silent);
     EXPECT_EQ(hint->text(), QStringLiteral("Nothing to explain here"));
-    EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), QvLook::SecondaryText);
     hover(helpful);
     EXPECT_EQ(hint->text(), QStringLiteral("Starts it"));
-    EXPECT_NE(hint->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), QvLook::Text);
 }
 
 // ---- Placement ----
@@ -617,4 +619,99 @@ TEST_F(FormTest, SaveLfFailureIsReportedThroughTheMessageDialog)
     // The default caption comes from the same (missing) language file: its key shows.
     EXPECT_EQ(messages[2], QStringLiteral("S002"));
     EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("Language/Missing"))));
+}
+
+// ---- Window managers, screens and look ----
+
+TEST_F(FormTest, SlidingOutLeavesTheWindowManagersCareUntilTheWindowIsBackAndPaintsEveryStep)
+{
+    TTestForm *form = AutoHideWindow({ 0, 100 });
+    form->SetFormPriority(2);
+    EXPECT_EQ(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) << "the base sets no maximum";
+    int paints = 0;
+    int moves = 0;
+    struct Counter : QObject
+    {
+        int &paints;
+        int &moves;
+        Counter(int &p, int &m)
+            : paints(p)
+            , moves(m)
+        { }
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            moves += e->type() == QEvent::Move;
+            return false;
+        }
+    } counter(paints, moves);
+    form->installEventFilter(&counter);
+
+    form->CheckAutoHide(farAway);
+    EXPECT_TRUE(form->BypassesManager());
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+    ASSERT_TRUE(WaitSlideEnd(*form));
+    EXPECT_EQ(form->pos(), QPoint(-297, 100));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->BypassesManager()) << "out, the window stays out of the manager's care";
+    EXPECT_GE(paints, 11) << "each of the 11 steps paints the window";
+
+    form->CheckAutoHide({ 1, 150 });
+    EXPECT_TRUE(form->BypassesManager()) << "the way back in is still a slide of its own";
+    ASSERT_TRUE(WaitSlideEnd(*form));
+    EXPECT_EQ(form->pos(), QPoint(0, 100));
+    EXPECT_FALSE(form->BypassesManager());
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "still top-most";
+    EXPECT_TRUE(form->isVisible());
+    form->removeEventFilter(&counter);
+}
+
+TEST(FormScreenRules, AWindowOffEveryScreenComesBackAndAnyOtherStays)
+{
+    const QList<QRect> screens { QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768) };
+    const struct
+    {
+        QRect window;
+        QPoint expected;
+    } cases[] = {
+        { { -297, 100, 300, 530 }, { -297, 100 } }, // scrolled out: 3 pixels on screen
+        { { 1400, 100, 300, 200 }, { 1400, 100 } }, // on the second screen
+        { { -1500, 100, 300, 200 }, { 0, 100 } },
+        { { 2500, 900, 300, 200 }, { 980, 600 } },
+        { { 100, -1999, 300, 200 }, { 100, 0 } },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TQvForm::BackOnScreen(c.window, screens), c.expected) << c.window.x() << "," << c.window.y();
+}
+
+TEST_F(FormTest, StoredPlacementOffEveryScreenIsBroughtBack)
+{
+    folder.Write(QStringLiteral("FormStat.qvfs"),
+        "[FMF9]\r\nSize=" + QByteArray::number(TQvUtilities::PackPoint({ 300, 200 }))
+            + "\r\nPos=" + QByteArray::number(TQvUtilities::PackPoint({ -1900, 50 })) + "\r\n");
+    TPlacedForm form(&app, QStringLiteral("FMF9"));
+    form.show();
+    EXPECT_EQ(form.pos(), QPoint(TQvForm::PrimaryScreenRect().left(), 50));
+}
+
+TEST(FormLook, CaptionTextAndButtonsStandOutFromTheCaptionBar)
+{
+    const QImage bar = QvCaptionArt::TitlePicture(QSize(367, 50)).toImage();
+    const struct
+    {
+        const char *what;
+        QColor colour;
+        int firstRow;
+        int lastRow;
+    } texts[] = {
+        { "caption", QvLook::CaptionText, 10, 34 },
+        { "sub-title", QvLook::CaptionText, 32, 46 },
+        { "caption button", QvLook::CaptionText, 3, 19 },
+        { "caption button under the cursor", QvLook::CaptionButtonHover, 3, 19 },
+    };
+    for (const auto &t : texts) {
+        for (int row = t.firstRow; row <= t.lastRow; ++row)
+            EXPECT_GE(QvLook::Contrast(t.colour, bar.pixelColor(180, row)), 4.5) << t.what << " at row " << row;
+    }
 }

@@ -318,7 +318,11 @@ TEST_F(FormMsgTest, CaptionIconAndWindowKind)
                 EXPECT_FALSE(dialog.IsSizeable());
                 EXPECT_FALSE(dialog.AutoHide());
                 EXPECT_FALSE(dialog.AutoFade());
-                EXPECT_TRUE(dialog.LabelAppName()->isVisible());
+                // The program's name shows once: as the caption, or else as the watermark.
+                EXPECT_EQ(dialog.LabelAppName()->isVisible(), c.shownCaption != QStringLiteral("Orvella"));
+                // Flat, no bevels.
+                EXPECT_EQ(dialog.PanelBackground()->frameStyle(), QFrame::NoFrame);
+                EXPECT_EQ(dialog.ButtonPanel()->frameStyle(), QFrame::NoFrame);
                 for (const QWidget *hidden : { static_cast<QWidget *>(dialog.LabelClose()),
                          static_cast<QWidget *>(dialog.LabelMaximize()), static_cast<QWidget *>(dialog.LabelMinimize()),
                          static_cast<QWidget *>(dialog.LabelSubTitle()) })

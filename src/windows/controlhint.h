@@ -1,0 +1,12 @@
+#pragma once
+
+class QObject;
+class QString;
+
+// The Hint of a control, kept in one place: a widget's tool tip, an action's status tip (which its
+// menus and the hint line show) mirrored into its tool tip (which its tool buttons show). The hint
+// line, the buttons bound to an action and the language file's writer all read it here.
+namespace QvControlHint {
+QString Of(const QObject *control);
+void Set(QObject *control, const QString &hint);
+}

@@ -1,0 +1,3 @@
+list(APPEND ORVELLA_GUI_TEST_SOURCES
+    mainwindow/formmain_test.cpp
+)
