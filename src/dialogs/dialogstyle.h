@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QColor>
+#include "windows/look.h"
 
 class QLabel;
 class QWidget;
@@ -8,14 +8,14 @@ class QWidget;
 // The program's palette as the dialogs use it.
 namespace QvDialogStyle {
 
-inline const QColor Accent { 0x2f, 0x5f, 0xa8 };
-inline const QColor AccentLight { 0x6c, 0x9c, 0xde };
-inline const QColor Body { 0xf6, 0xf7, 0xf9 };
-inline const QColor Panel { 0xff, 0xff, 0xff };
-inline const QColor Divider { 0xd8, 0xdc, 0xe3 };
-inline const QColor Text { 0x1f, 0x23, 0x29 };
-inline const QColor SecondaryText { 0x6b, 0x72, 0x80 };
-inline const QColor Alarm { 0xd9, 0x30, 0x25 };
+using QvLook::Accent;
+using QvLook::AccentLight;
+using QvLook::Alarm;
+using QvLook::Body;
+using QvLook::Divider;
+using QvLook::Panel;
+using QvLook::SecondaryText;
+using QvLook::Text;
 
 // The body colours for a dialog's client area and everything in it.
 void ApplyBody(QWidget *widget);

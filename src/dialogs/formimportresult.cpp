@@ -3,6 +3,7 @@
 #include "exchange/importer.h"
 #include "persistence/windowservices.h"
 #include "windows/glyphlabel.h"
+#include "windows/look.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ constexpr int Margin = 16;
 constexpr int SimilarIndent = 16;
 constexpr int GroupGap = 10;
 constexpr int IconSide = 32;
-const QColor SecondaryText(0x6b, 0x72, 0x80);
+using QvLook::SecondaryText;
 
 const std::array<const char *, 8> CaptionTexts = {
     "Notes discovered in the package:",

@@ -7,6 +7,7 @@
 #include "model/utilities.h"
 #include "notes/deadlineformat.h"
 #include "persistence/error.h"
+#include "windows/look.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,9 +33,9 @@ constexpr int InnerMargin = 3;
 constexpr int RowStep = 55;
 constexpr int LeadRange = 500;
 
-const QColor BorderColor(0xd8, 0xdc, 0xe3);
-const QColor FaceColor(0xff, 0xff, 0xff);
-const QColor SecondaryText(0x6b, 0x72, 0x80);
+const QColor &BorderColor = QvLook::Divider;
+const QColor &FaceColor = QvLook::Panel;
+using QvLook::SecondaryText;
 
 // Room of the texts on the design grid, for the words and a long final time.
 constexpr int WordRoom = 344 - 254;

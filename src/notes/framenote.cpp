@@ -23,6 +23,7 @@
 #include "windows/form.h"
 #include "windows/formtexts.h"
 #include "windows/guiutilities.h"
+#include "windows/look.h"
 #include "windows/popupmachine.h"
 
 #include <QAction>
@@ -120,15 +121,15 @@ constexpr int DefaultListHeight = 120;
 constexpr int TextSlack = 4;
 
 // The palette of the program's look.
-const QColor PaperColor(0xff, 0xf6, 0xc4);
-const QColor BarColor(0xff, 0xeb, 0x99);
-const QColor BodyColor(0xf6, 0xf7, 0xf9);
-const QColor DividerColor(0xd8, 0xdc, 0xe3);
+const QColor &PaperColor = QvLook::NotePaper;
+const QColor &BarColor = QvLook::NoteBar;
+const QColor &BodyColor = QvLook::Body;
+const QColor &DividerColor = QvLook::Divider;
 const QColor PaperLineColor(0xe9, 0xd8, 0x8f);
-const QColor InkColor(0x1f, 0x23, 0x29);
-const QColor SecondaryColor(0x6b, 0x72, 0x80);
-const QColor AccentColor(0x2f, 0x5f, 0xa8);
-const QColor AlarmColor(0xd9, 0x30, 0x25);
+const QColor &InkColor = QvLook::Text;
+const QColor &SecondaryColor = QvLook::SecondaryText;
+const QColor &AccentColor = QvLook::Accent;
+const QColor &AlarmColor = QvLook::Alarm;
 
 // The date range a time may have to be shown or to ring: years 1 to 9999.
 constexpr TDateTime FirstDay = -693593.0;

@@ -17,6 +17,13 @@ inline const QColor Border { 0x8c, 0x96, 0xa5 };
 inline const QColor Text { 0x1f, 0x23, 0x29 };
 inline const QColor SecondaryText { 0x6b, 0x72, 0x80 };
 inline const QColor NotePaper { 0xff, 0xf6, 0xc4 };
+inline const QColor NoteBar { 0xff, 0xeb, 0x99 };
+// Window bodies, the panels on them and the thin lines between parts.
+inline const QColor Body { 0xf6, 0xf7, 0xf9 };
+inline const QColor Panel { 0xff, 0xff, 0xff };
+inline const QColor Divider { 0xd8, 0xdc, 0xe3 };
+// Ringing alarms and passed deadlines.
+inline const QColor Alarm { 0xd9, 0x30, 0x25 };
 
 // The contrast ratio of two opaque colours (1 to 21).
 double Contrast(const QColor &a, const QColor &b);
