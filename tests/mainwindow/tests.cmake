@@ -1,3 +1,4 @@
 list(APPEND ORVELLA_GUI_TEST_SOURCES
     mainwindow/formmain_test.cpp
+    mainwindow/formmainlist_test.cpp
 )
