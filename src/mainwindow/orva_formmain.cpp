@@ -195,12 +195,15 @@ void TORVA_FormMain::CreateList()
         m_toolBarTop, "SBSort", QStringLiteral("\u21c5"), QStringLiteral("Change the sorting attributes."));
     connect(m_sbSort, &QToolButton::clicked, this,
         [this] { m_sortMenu->popup(m_sbSort->mapToGlobal(QPoint(0, m_sbSort->height()))); });
-    m_sbMoveUp = MakeToolButton(m_toolBarTop, "SBMoveUp", QStringLiteral("\u25b2"), QString());
-    m_sbMoveUp->setDefaultAction(m_actionMoveUp);
-    m_sbMoveUp->setText(QStringLiteral("\u25b2"));
-    m_sbMoveDown = MakeToolButton(m_toolBarTop, "SBMoveDown", QStringLiteral("\u25bc"), QString());
-    m_sbMoveDown->setDefaultAction(m_actionMoveDown);
-    m_sbMoveDown->setText(QStringLiteral("\u25bc"));
+    m_sbMoveUp = MakeToolButton(m_toolBarTop, "SBMoveUp", QStringLiteral("\u25b2"), QvControlHint::Of(m_actionMoveUp));
+    m_sbMoveDown
+        = MakeToolButton(m_toolBarTop, "SBMoveDown", QStringLiteral("\u25bc"), QvControlHint::Of(m_actionMoveDown));
+    // The buttons keep their glyphs and follow their actions' enabling.
+    for (auto [button, action] :
+        { std::pair { m_sbMoveUp, m_actionMoveUp }, std::pair { m_sbMoveDown, m_actionMoveDown } }) {
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::enabledChanged, button, &QToolButton::setEnabled);
+    }
     m_sbAddNote->move(96, 6);
     m_sbSort->move(186, 6);
     m_sbMoveUp->move(216, 6);
