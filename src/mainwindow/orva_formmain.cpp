@@ -3,6 +3,10 @@
 #include "app/formworking.h"
 #include "app/shutdown.h"
 #include "app/singleinstance.h"
+#include "clock/clockimage.h"
+#include "clock/clockrender.h"
+#include "clock/theme/cclock.h"
+#include "clock/theme/cclockinfo.h"
 #include "i18n/languagekeys.h"
 #include "i18n/translator.h"
 #include "model/appobj.h"
@@ -10,6 +14,7 @@
 #include "model/notemanager.h"
 #include "model/options.h"
 #include "model/settings.h"
+#include "model/utilities.h"
 #include "notes/framenote.h"
 #include "notes/notesframemanager.h"
 #include "persistence/error.h"
@@ -129,6 +134,19 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
 
     connect(m_instancePort, &TQvInstancePort::ComeForward, this, &TORVA_FormMain::BringForward);
     m_instancePort->Listen();
+
+    m_imageClock = new TQvClockImage(PanelBackground());
+    m_imageClock->setObjectName(QStringLiteral("ImageClock"));
+    m_imageClock->setGeometry(20, 8, 70, 70);
+    m_imageClock->raise();
+    // The clock moves the window and maximises it on a double click, as the caption bar does.
+    connect(m_imageClock, &TQvClockImage::MouseInput, this,
+        [this](QMouseEvent *event) { CaptionBarInput(m_imageClock, event); });
+    // After a resize the clock takes a new snapshot of what lies under it.
+    connect(this, &TQvForm::ResizeUp, this, [this] { m_imageClock->SetTag(0); });
+    m_timerTime = new QTimer(this);
+    m_timerTime->setObjectName(QStringLiteral("TimerTime"));
+    connect(m_timerTime, &QTimer::timeout, this, &TORVA_FormMain::ClockTick);
 
     CreateList();
 }
@@ -338,9 +356,66 @@ void TORVA_FormMain::InitOnce()
     FramesChanged();
     m_panelNote->show();
 
+    if (TQvClockRender *render = TQvClockRender::Of(AppObj())) {
+        render->RegisterImage(m_imageClock);
+        if (const TQvCClock *theme = render->DefaultClockTheme())
+            m_timerTime->setInterval(theme->ClockInfo()->RefreshFrequency());
+    }
+    // The sound follows the ringing alarms also while the window, and with it the clock, is hidden.
+    connect(AppObj()->Utilities(), &TQvUtilities::AlarmCountChanged, this, &TORVA_FormMain::UpdateAlarmSound);
+
     SetHintLabel(m_labelHint);
+    ClockTick();
+    if (isVisible() && m_timerTime->interval() > 0)
+        m_timerTime->start();
     UpdateSelectCount();
     m_timerSelected->start();
+}
+
+void TORVA_FormMain::ClockTick()
+{
+    TQvAppObj *app = AppObj();
+    if (!app)
+        return;
+    try {
+        const QLocale locale;
+        SetSubTitle(TQvTranslator::FormatText(
+            app->Translate(QString(QvKeys::S001)), { locale.toString(QDate::currentDate(), QLocale::ShortFormat) }));
+        if (TQvClockRender *render = TQvClockRender::Of(app))
+            render->RenderAll();
+        QvControlHint::Set(m_imageClock, locale.toString(QTime::currentTime(), QLocale::LongFormat));
+        UpdateAlarmSound();
+    } catch (const EQvError &) {
+        // A theme that cannot be drawn fails every tick; the window goes on without its clock.
+    }
+}
+
+void TORVA_FormMain::UpdateAlarmSound()
+{
+    TQvAppObj *app = AppObj();
+    IQvLoopSoundPlayer *player = app ? app->Utilities()->SoundPlayer() : nullptr;
+    if (!player)
+        return;
+    if (app->Utilities()->AlarmCount() <= 0)
+        player->Stop();
+    else if (!player->Playing())
+        player->Play(app->Options()->Settings()->AlarmFile());
+}
+
+void TORVA_FormMain::showEvent(QShowEvent *event)
+{
+    TQvForm::showEvent(event);
+    // The clock only runs while it can be seen.
+    if (Initialized() && m_timerTime->interval() > 0) {
+        ClockTick();
+        m_timerTime->start();
+    }
+}
+
+void TORVA_FormMain::hideEvent(QHideEvent *event)
+{
+    TQvForm::hideEvent(event);
+    m_timerTime->stop();
 }
 
 QPoint TORVA_FormMain::FirstPlacement(const QSize &window, const QRect &screen)

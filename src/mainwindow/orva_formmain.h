@@ -12,6 +12,7 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 class TFrameNote;
+class TQvClockImage;
 class TQvInstancePort;
 class TQvNotesFrameManager;
 
@@ -52,6 +53,13 @@ public:
     QMenu *PMTray() const { return m_trayMenu; }
     QAction *ActionShowMainWindow() const { return m_actionShowMainWindow; }
     QAction *ActionExitProgram() const { return m_actionExitProgram; }
+
+    TQvClockImage *ImageClock() const { return m_imageClock; }
+    QTimer *TimerTime() const { return m_timerTime; }
+    // One clock tick: date line, clock, time hint and the alarm sound.
+    void ClockTick();
+    // Loops the alarm sound while any alarm rings and stops it when none does.
+    void UpdateAlarmSound();
 
     // The note list.
     TQvNotesFrameManager *NotesManager() const { return m_notesManager; }
@@ -96,6 +104,8 @@ protected:
     void LabelMinimizeClick() override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
@@ -118,6 +128,8 @@ private:
     TQvInstancePort *m_instancePort;
     bool m_shuttingDown = false;
 
+    TQvClockImage *m_imageClock;
+    QTimer *m_timerTime;
     QWidget *m_toolBarTop;
     QToolButton *m_sbAddNote;
     QToolButton *m_sbSort;
