@@ -101,6 +101,10 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
     , m_instancePort(new TQvInstancePort(this))
 {
     setObjectName(QStringLiteral("ORVA_FormMain"));
+    // The clock takes the icon's place; the caption and the date line stand to its right.
+    ImageIcon()->hide();
+    LabelCaption()->move(99, 8);
+    LabelSubTitle()->move(99, 30);
     SetCaption(QStringLiteral("Welcome!"));
     resize(DesignSize);
     setMinimumSize(MinimumSize);
