@@ -22,6 +22,7 @@
 #include "windows/captionart.h"
 #include "windows/controlhint.h"
 #include "windows/controltag.h"
+#include "windows/guiutilities.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -215,8 +216,9 @@ void TORVA_FormMain::CreateList()
     connect(m_sbAddNote, &QToolButton::clicked, m_actionNewNoteInList, &QAction::trigger);
     m_sbSort = MakeToolButton(
         m_toolBarTop, "SBSort", QStringLiteral("\u21c5"), QStringLiteral("Change the sorting attributes."));
-    connect(m_sbSort, &QToolButton::clicked, this,
-        [this] { m_sortMenu->popup(m_sbSort->mapToGlobal(QPoint(0, m_sbSort->height()))); });
+    connect(m_sbSort, &QToolButton::clicked, this, [this] {
+        QvGuiUtilities::PopupMenuAt(m_sortMenu, m_sbSort, QvGuiUtilities::MenuAtLeft | QvGuiUtilities::MenuAtBottom);
+    });
     m_sbMoveUp = MakeToolButton(m_toolBarTop, "SBMoveUp", QStringLiteral("\u25b2"), QvControlHint::Of(m_actionMoveUp));
     m_sbMoveDown
         = MakeToolButton(m_toolBarTop, "SBMoveDown", QStringLiteral("\u25bc"), QvControlHint::Of(m_actionMoveDown));
@@ -373,7 +375,8 @@ void TORVA_FormMain::InitOnce()
     if (isVisible() && m_timerTime->interval() > 0)
         m_timerTime->start();
     UpdateSelectCount();
-    m_timerSelected->start();
+    if (isVisible())
+        m_timerSelected->start();
 }
 
 void TORVA_FormMain::ClockTick()
@@ -410,16 +413,22 @@ void TORVA_FormMain::showEvent(QShowEvent *event)
 {
     TQvForm::showEvent(event);
     // The clock only runs while it can be seen.
-    if (Initialized() && m_timerTime->interval() > 0) {
+    if (!Initialized())
+        return;
+    if (m_timerTime->interval() > 0) {
         ClockTick();
         m_timerTime->start();
     }
+    // Nobody reads the selection count of a hidden window.
+    UpdateSelectCount();
+    m_timerSelected->start();
 }
 
 void TORVA_FormMain::hideEvent(QHideEvent *event)
 {
     TQvForm::hideEvent(event);
     m_timerTime->stop();
+    m_timerSelected->stop();
 }
 
 QPoint TORVA_FormMain::FirstPlacement(const QSize &window, const QRect &screen)

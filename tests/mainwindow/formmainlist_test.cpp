@@ -358,6 +358,29 @@ TEST_F(FormMainListTest, QuickLocateSelectsTheMatchTurnsRedOnNoneAndFindsTheNext
     EXPECT_EQ(Selected().size(), 28);
 }
 
+TEST_F(FormMainListTest, APressOnTheEmptyListUnselectsUnlessTheRightButtonIsDown)
+{
+    AddNotes(2);
+    Main();
+    Views().SelectAll(false);
+    const QPoint empty(10, main->PanelNotesScroll()->height() - 5);
+    ASSERT_FALSE(main->PanelNote()->geometry().contains(empty));
+    QTest::mousePress(main->PanelNotesScroll(), Qt::RightButton, {}, empty);
+    QTest::mouseRelease(main->PanelNotesScroll(), Qt::RightButton, {}, empty);
+    EXPECT_EQ(Selected().size(), 2);
+    QTest::mouseClick(main->PanelNotesScroll(), Qt::LeftButton, {}, empty);
+    EXPECT_TRUE(Selected().isEmpty());
+
+    // The selection count runs only while the window is shown.
+    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("2 notes, 0 selected"));
+    main->hide();
+    Views().SelectAll(false);
+    QTest::qWait(450);
+    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("2 notes, 0 selected"));
+    main->show();
+    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("2 notes, 2 selected"));
+}
+
 TEST_F(FormMainListTest, ShutDownFreesEveryFrameBeforeTheProgramEnds)
 {
     AddNotes(4);
