@@ -664,11 +664,8 @@ void TORVA_FormMain::ShutDown()
     hide();
     m_trayIcon->hide();
     if (m_notesManager) {
-        // Frees the frames and closes the desktop note windows; the list is laid out once, after.
-        m_layoutSuspended = true;
-        m_notesManager->RemoveAllViews();
-        m_layoutSuspended = false;
-        FramesChanged();
+        // Frees the frames and closes the desktop note windows.
+        WithOneLayout([this] { m_notesManager->RemoveAllViews(); });
     }
     QvShutdown::Shutdown(AppObj());
 }
@@ -723,9 +720,31 @@ void TORVA_FormMain::DeleteSelected()
             keys.append(note->Key());
     }
     TQvNoteManager *notes = app->NoteManager();
-    for (int key : keys) {
-        if (TQvStorableListItem *item = notes->ItemByKey(key))
-            notes->Delete(item);
+    WithOneLayout([&] {
+        for (int key : keys) {
+            if (TQvStorableListItem *item = notes->ItemByKey(key))
+                notes->Delete(item);
+        }
+    });
+}
+
+void TORVA_FormMain::WithOneLayout(const std::function<void()> &work)
+{
+    // Removing many frames one by one would move every frame below each of them.
+    const bool outer = !m_layoutSuspended;
+    m_layoutSuspended = true;
+    try {
+        work();
+    } catch (...) {
+        if (outer) {
+            m_layoutSuspended = false;
+            FramesChanged();
+        }
+        throw;
+    }
+    if (outer) {
+        m_layoutSuspended = false;
+        FramesChanged();
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "windows/form.h"
 
+#include <functional>
+
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -112,6 +114,8 @@ private:
     void ShowMainWindowToggled(bool visible);
     void StoreVisibility(bool visible);
     void SaveOptions();
+    // Runs work with the list laid out once at its end.
+    void WithOneLayout(const std::function<void()> &work);
     void CreateList();
     void LayOutClientBack();
     void PanelNotesScrollResized();
