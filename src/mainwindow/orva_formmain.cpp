@@ -253,6 +253,8 @@ void TORVA_FormMain::CreateList()
     m_scrollBarDisabled = new QScrollBar(Qt::Vertical, m_panelScrollBar);
     m_scrollBarDisabled->setObjectName(QStringLiteral("ScrollBarDisabled"));
     m_scrollBarDisabled->setEnabled(false);
+    // Seen only when nothing is to scroll: a bar without a thumb.
+    m_scrollBarDisabled->setRange(0, 0);
     m_scrollBarNotes = new QScrollBar(Qt::Vertical, m_panelScrollBar);
     m_scrollBarNotes->setObjectName(QStringLiteral("ScrollBarNotes"));
     m_scrollBarNotes->setSingleStep(WheelStep);

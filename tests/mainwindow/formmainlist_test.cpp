@@ -123,6 +123,12 @@ TEST_F(FormMainListTest, FramesStayEdgeToEdgeThroughAddFoldResizeAndDelete)
     Main();
     ExpectLaidOut();
     EXPECT_FALSE(main->ScrollBarNotes()->isVisible());
+    // What shows instead is a disabled bar without a thumb.
+    auto *disabled = main->findChild<QScrollBar *>(QStringLiteral("ScrollBarDisabled"));
+    ASSERT_TRUE(disabled);
+    EXPECT_TRUE(disabled->isVisible());
+    EXPECT_FALSE(disabled->isEnabled());
+    EXPECT_EQ(disabled->maximum(), 0);
 
     AddNotes(3);
     ExpectLaidOut();
