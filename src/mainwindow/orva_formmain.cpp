@@ -388,8 +388,11 @@ void TORVA_FormMain::ClockTick()
         return;
     try {
         const QLocale locale;
-        SetSubTitle(TQvTranslator::FormatText(
-            app->Translate(QString(QvKeys::S001)), { locale.toString(QDate::currentDate(), QLocale::ShortFormat) }));
+        const QString subTitle = TQvTranslator::FormatText(
+            app->Translate(QString(QvKeys::S001)), { locale.toString(QDate::currentDate(), QLocale::ShortFormat) });
+        // The date changes once a day; the label is not laid out again on every tick.
+        if (LabelSubTitle()->text() != subTitle)
+            SetSubTitle(subTitle);
         if (TQvClockRender *render = TQvClockRender::Of(app))
             render->RenderAll();
         QvControlHint::Set(m_imageClock, locale.toString(QTime::currentTime(), QLocale::LongFormat));
@@ -695,7 +698,9 @@ void TORVA_FormMain::NewNote()
     try {
         notes->Add(note);
     } catch (...) {
+        // A note the list refused stays ours.
         m_newNoteKey = -1;
+        delete note;
         throw;
     }
 }
