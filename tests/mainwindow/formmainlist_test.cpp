@@ -161,6 +161,18 @@ TEST_F(FormMainListTest, FramesStayEdgeToEdgeThroughAddFoldResizeAndDelete)
     EXPECT_EQ(main->PanelNote()->y(), 0);
 }
 
+TEST_F(FormMainListTest, AppliedPreferencesResizeTheFramesAndTheListFollows)
+{
+    AddNotes(3);
+    Main();
+    const int before = Views().ViewAt(0)->height();
+    app.Options()->Settings()->SetInListNoteHeight(app.Options()->Settings()->InListNoteHeight() + 100);
+    main->WindowMessage(QvMessages::SettingsChanged, 0, 0);
+    EXPECT_EQ(Views().ViewAt(0)->height(), before + 100);
+    ExpectLaidOut();
+    EXPECT_TRUE(main->ScrollBarNotes()->isVisible());
+}
+
 TEST_F(FormMainListTest, NotesMadeBeforeTheWindowAreLaidOutByTheRebuildAndTheWheelScrollsTenPixels)
 {
     AddNotes(25);
