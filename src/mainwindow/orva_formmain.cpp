@@ -1,27 +1,95 @@
 #include "mainwindow/orva_formmain.h"
 
+#include "app/formworking.h"
 #include "app/shutdown.h"
 #include "app/singleinstance.h"
+#include "clock/clockimage.h"
+#include "clock/clockrender.h"
+#include "clock/theme/cclock.h"
+#include "clock/theme/cclockinfo.h"
+#include "i18n/languagekeys.h"
+#include "i18n/translator.h"
 #include "model/appobj.h"
+#include "model/note.h"
+#include "model/notemanager.h"
 #include "model/options.h"
 #include "model/settings.h"
+#include "model/utilities.h"
+#include "notes/framenote.h"
+#include "notes/notesframemanager.h"
 #include "persistence/error.h"
 #include "persistence/windowservices.h"
 #include "windows/captionart.h"
 #include "windows/controlhint.h"
+#include "windows/controltag.h"
+#include "windows/guiutilities.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
 constexpr QSize DesignSize(300, 530);
 constexpr QSize MinimumSize(250, 400);
 constexpr int FirstStartRightMargin = 40;
+
+constexpr int ListMargin = 6;
+constexpr int ScrollBarWidth = 17;
+constexpr int QuickLocateHeight = 24;
+constexpr int WheelStep = 10;
+constexpr int SelectCountInterval = 200;
+
+// The sort keys in menu order; the index is the value of SortBy.
+const char *const SortKeyCaptions[] = { "(none)", "caption", "priority", "category", "done or not",
+    "desktop note visibility", "highlighted or not", "deadline", "folded or not" };
+
+QAction *MakeAction(QObject *owner, const char *name, const QString &caption, const QString &hint)
+{
+    auto *action = new QAction(caption, owner);
+    action->setObjectName(QLatin1StringView(name));
+    if (!hint.isEmpty())
+        QvControlHint::Set(action, hint);
+    return action;
+}
+
+QToolButton *MakeToolButton(QWidget *parent, const char *name, const QString &glyph, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1StringView(name));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(24, 24);
+    button->setText(glyph);
+    QvControlHint::Set(button, hint);
+    return button;
+}
+
+// A small magnifier in front of the quick-locate box.
+QPixmap SearchPicture()
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.6));
+    painter.drawEllipse(QRectF(2, 2, 8, 8));
+    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 2.4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(10, 10), QPointF(14, 14));
+    return picture;
+}
 
 }
 
@@ -34,6 +102,10 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
     , m_instancePort(new TQvInstancePort(this))
 {
     setObjectName(QStringLiteral("ORVA_FormMain"));
+    // The clock takes the icon's place; the caption and the date line stand to its right.
+    ImageIcon()->hide();
+    LabelCaption()->move(99, 8);
+    LabelSubTitle()->move(99, 30);
     SetCaption(QStringLiteral("Welcome!"));
     resize(DesignSize);
     setMinimumSize(MinimumSize);
@@ -67,6 +139,191 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
 
     connect(m_instancePort, &TQvInstancePort::ComeForward, this, &TORVA_FormMain::BringForward);
     m_instancePort->Listen();
+
+    m_imageClock = new TQvClockImage(PanelBackground());
+    m_imageClock->setObjectName(QStringLiteral("ImageClock"));
+    m_imageClock->setGeometry(20, 8, 70, 70);
+    m_imageClock->raise();
+    // The clock moves the window and maximises it on a double click, as the caption bar does.
+    connect(m_imageClock, &TQvClockImage::MouseInput, this,
+        [this](QMouseEvent *event) { CaptionBarInput(m_imageClock, event); });
+    // After a resize the clock takes a new snapshot of what lies under it.
+    connect(this, &TQvForm::ResizeUp, this, [this] { m_imageClock->SetTag(0); });
+    m_timerTime = new QTimer(this);
+    m_timerTime->setObjectName(QStringLiteral("TimerTime"));
+    connect(m_timerTime, &QTimer::timeout, this, &TORVA_FormMain::ClockTick);
+
+    CreateList();
+}
+
+void TORVA_FormMain::CreateList()
+{
+    m_actionNewNoteInList
+        = MakeAction(this, "ActionNewNoteInList", QStringLiteral("New Note"), QStringLiteral("Create a new note."));
+    connect(m_actionNewNoteInList, &QAction::triggered, this, &TORVA_FormMain::NewNote);
+    // The list keys work anywhere in the window.
+    m_actionDelete = MakeAction(this, "ActionDelete", QStringLiteral("Delete"), QString());
+    m_actionDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    connect(m_actionDelete, &QAction::triggered, this, &TORVA_FormMain::DeleteSelected);
+    m_actionSelAll = MakeAction(this, "ActionSelAll", QStringLiteral("Select All"), QString());
+    m_actionSelAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    connect(m_actionSelAll, &QAction::triggered, this, &TORVA_FormMain::SelectAll);
+    m_actionCancel = MakeAction(this, "ActionCancel", QStringLiteral("Cancel"), QString());
+    m_actionCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(m_actionCancel, &QAction::triggered, this, &TORVA_FormMain::CancelClick);
+    m_actionMoveUp = MakeAction(
+        this, "ActionMoveUp", QStringLiteral("Move Up"), QStringLiteral("Move the selected note up by one."));
+    connect(m_actionMoveUp, &QAction::triggered, this, [this] { MoveSelected(-1); });
+    m_actionMoveDown = MakeAction(
+        this, "ActionMoveDown", QStringLiteral("Move Down"), QStringLiteral("Move the selected note down by one."));
+    connect(m_actionMoveDown, &QAction::triggered, this, [this] { MoveSelected(1); });
+    addActions({ m_actionDelete, m_actionSelAll, m_actionCancel });
+
+    m_sortMenu = new QMenu(this);
+    m_sortMenu->setObjectName(QStringLiteral("PMSort"));
+    m_sortMenu->addAction(QStringLiteral("Sort by:"))->setEnabled(false);
+    m_sortMenu->addSeparator();
+    m_sortKeys = new QActionGroup(this);
+    for (int tag = 0; tag < int(std::size(SortKeyCaptions)); ++tag) {
+        QAction *item = m_sortMenu->addAction(QLatin1StringView(SortKeyCaptions[tag]));
+        item->setCheckable(true);
+        item->setData(tag);
+        m_sortKeys->addAction(item);
+        connect(item, &QAction::triggered, this, [this, tag] { SortChosen(false, tag); });
+    }
+    m_sortMenu->addSeparator();
+    m_sortMenu->addAction(QStringLiteral("Sort direction:"))->setEnabled(false);
+    m_sortMenu->addSeparator();
+    m_sortDirections = new QActionGroup(this);
+    const QString directions[] = { QStringLiteral("ascending"), QStringLiteral("descending") };
+    for (int tag = 0; tag < 2; ++tag) {
+        QAction *item = m_sortMenu->addAction(directions[tag]);
+        item->setCheckable(true);
+        item->setData(tag);
+        m_sortDirections->addAction(item);
+        connect(item, &QAction::triggered, this, [this, tag] { SortChosen(true, tag); });
+    }
+    connect(m_sortMenu, &QMenu::aboutToShow, this, &TORVA_FormMain::SortMenuShown);
+
+    auto *client = new QVBoxLayout(PanelClient());
+    client->setContentsMargins(0, 0, 0, 0);
+    client->setSpacing(0);
+
+    m_toolBarTop = new QWidget(PanelClient());
+    m_toolBarTop->setObjectName(QStringLiteral("ToolBarTopBack"));
+    m_toolBarTop->setFixedHeight(38);
+    m_sbAddNote = MakeToolButton(m_toolBarTop, "SBAddNote", QStringLiteral("+"), QStringLiteral("Create a new note."));
+    connect(m_sbAddNote, &QToolButton::clicked, m_actionNewNoteInList, &QAction::trigger);
+    m_sbSort = MakeToolButton(
+        m_toolBarTop, "SBSort", QStringLiteral("\u21c5"), QStringLiteral("Change the sorting attributes."));
+    connect(m_sbSort, &QToolButton::clicked, this, [this] {
+        QvGuiUtilities::PopupMenuAt(m_sortMenu, m_sbSort, QvGuiUtilities::MenuAtLeft | QvGuiUtilities::MenuAtBottom);
+    });
+    m_sbMoveUp = MakeToolButton(m_toolBarTop, "SBMoveUp", QStringLiteral("\u25b2"), QvControlHint::Of(m_actionMoveUp));
+    m_sbMoveDown
+        = MakeToolButton(m_toolBarTop, "SBMoveDown", QStringLiteral("\u25bc"), QvControlHint::Of(m_actionMoveDown));
+    // The buttons keep their glyphs and follow their actions' enabling.
+    for (auto [button, action] :
+        { std::pair { m_sbMoveUp, m_actionMoveUp }, std::pair { m_sbMoveDown, m_actionMoveDown } }) {
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::enabledChanged, button, &QToolButton::setEnabled);
+    }
+    m_sbAddNote->move(96, 6);
+    m_sbSort->move(186, 6);
+    m_sbMoveUp->move(216, 6);
+    m_sbMoveDown->move(246, 6);
+    client->addWidget(m_toolBarTop);
+
+    m_panelClientBack = new QWidget(PanelClient());
+    m_panelClientBack->setObjectName(QStringLiteral("PanelClientBack"));
+    m_panelClientBack->installEventFilter(this);
+    client->addWidget(m_panelClientBack, 1);
+
+    m_panelNotesScroll = new QWidget(m_panelClientBack);
+    m_panelNotesScroll->setObjectName(QStringLiteral("PanelNotesScroll"));
+    m_panelNotesScroll->setFocusPolicy(Qt::ClickFocus);
+    m_panelNotesScroll->installEventFilter(this);
+    m_panelNote = new QWidget(m_panelNotesScroll);
+    m_panelNote->setObjectName(QStringLiteral("PanelNote"));
+    m_panelNote->setGeometry(0, 0, 0, 0);
+    m_panelNote->installEventFilter(this);
+
+    m_panelScrollBar = new QWidget(m_panelClientBack);
+    m_panelScrollBar->setObjectName(QStringLiteral("PanelScrollBar"));
+    m_scrollBarDisabled = new QScrollBar(Qt::Vertical, m_panelScrollBar);
+    m_scrollBarDisabled->setObjectName(QStringLiteral("ScrollBarDisabled"));
+    m_scrollBarDisabled->setEnabled(false);
+    // Seen only when nothing is to scroll: a bar without a thumb.
+    m_scrollBarDisabled->setRange(0, 0);
+    m_scrollBarNotes = new QScrollBar(Qt::Vertical, m_panelScrollBar);
+    m_scrollBarNotes->setObjectName(QStringLiteral("ScrollBarNotes"));
+    m_scrollBarNotes->setSingleStep(WheelStep);
+    m_scrollBarNotes->setFocusPolicy(Qt::NoFocus);
+    m_scrollBarNotes->setRange(0, 0);
+    m_scrollBarNotes->hide();
+    connect(
+        m_scrollBarNotes, &QScrollBar::valueChanged, this, [this](int position) { m_panelNote->move(0, -position); });
+
+    m_panelQuickLocate = new QWidget(m_panelClientBack);
+    m_panelQuickLocate->setObjectName(QStringLiteral("PanelQuickLocate"));
+    m_panelQuickLocate->setAutoFillBackground(true);
+    m_panelQuickLocate->setBackgroundRole(QPalette::Base);
+    auto *locate = new QHBoxLayout(m_panelQuickLocate);
+    locate->setContentsMargins(3, 3, 3, 3);
+    locate->setSpacing(4);
+    m_imageIconSearch = new QLabel(m_panelQuickLocate);
+    m_imageIconSearch->setObjectName(QStringLiteral("ImageIconSearch"));
+    m_imageIconSearch->setPixmap(SearchPicture());
+    m_editQuickSearch = new QLineEdit(m_panelQuickLocate);
+    m_editQuickSearch->setObjectName(QStringLiteral("EditQuickSearch"));
+    m_editQuickSearch->setFrame(false);
+    m_editQuickSearch->setFocusPolicy(Qt::ClickFocus);
+    // The hint doubles as the placeholder: the box shows it while it holds no search text.
+    const QString searchHint = QStringLiteral("Enter the capital letters to locate the note.");
+    m_editQuickSearch->setPlaceholderText(searchHint);
+    QvControlHint::Set(m_editQuickSearch, searchHint);
+    QFont searchFont = m_editQuickSearch->font();
+    searchFont.setPixelSize(11);
+    m_editQuickSearch->setFont(searchFont);
+    SetQuickSearchColor(palette().color(QPalette::WindowText));
+    m_editQuickSearch->installEventFilter(this);
+    connect(m_editQuickSearch, &QLineEdit::textChanged, this, &TORVA_FormMain::QuickSearchEdited);
+    m_imageLocateNext = new QToolButton(m_panelQuickLocate);
+    m_imageLocateNext->setObjectName(QStringLiteral("ImageLocateNext"));
+    m_imageLocateNext->setAutoRaise(true);
+    m_imageLocateNext->setFocusPolicy(Qt::NoFocus);
+    m_imageLocateNext->setArrowType(Qt::DownArrow);
+    m_imageLocateNext->setFixedSize(16, 16);
+    m_imageLocateNext->setCursor(Qt::PointingHandCursor);
+    QvControlHint::Set(m_imageLocateNext, QStringLiteral("Find next suitable note."));
+    connect(m_imageLocateNext, &QToolButton::clicked, this, [this] {
+        if (!m_editQuickSearch->text().isEmpty())
+            LocateNext();
+    });
+    locate->addWidget(m_imageIconSearch);
+    locate->addWidget(m_editQuickSearch, 1);
+    locate->addWidget(m_imageLocateNext);
+
+    m_toolBarBottom = new QWidget(PanelClient());
+    m_toolBarBottom->setObjectName(QStringLiteral("ToolBarBottom"));
+    m_toolBarBottom->setFixedHeight(34);
+    auto *bottom = new QHBoxLayout(m_toolBarBottom);
+    bottom->setContentsMargins(4, 0, 20, 0);
+    m_labelHint = new QLabel(m_toolBarBottom);
+    m_labelHint->setObjectName(QStringLiteral("LabelHint"));
+    m_labelHint->setWordWrap(true);
+    m_labelSelect = new QLabel(m_toolBarBottom);
+    m_labelSelect->setObjectName(QStringLiteral("LabelSelect"));
+    m_labelSelect->setFixedWidth(70);
+    m_labelSelect->setAlignment(Qt::AlignCenter);
+    m_labelSelect->setWordWrap(true);
+    bottom->addWidget(m_labelHint, 1);
+    bottom->addWidget(m_labelSelect);
+    client->addWidget(m_toolBarBottom);
+
+    m_timerSelected = new QTimer(this);
+    m_timerSelected->setInterval(SelectCountInterval);
+    connect(m_timerSelected, &QTimer::timeout, this, &TORVA_FormMain::UpdateSelectCount);
 }
 
 TORVA_FormMain::~TORVA_FormMain()
@@ -87,6 +344,96 @@ void TORVA_FormMain::InitOnce()
     if (const QRect screen = PrimaryScreenRect(); screen.isValid())
         move(FirstPlacement(size(), screen));
     TQvForm::InitOnce();
+    UpdateScrollBar();
+
+    m_notesManager = new TQvNotesFrameManager(AppObj(), this);
+    m_notesManager->SetViewParent(m_panelNote);
+    m_notesManager->SetOnViewCreated([this](QObject *sender) { PlaceFrame(static_cast<QWidget *>(sender)); });
+    m_notesManager->SetOnChanged([this](QObject *) { FramesChanged(); });
+    m_notesManager->SetShowMainWindowHook([this] { BringForward(); });
+    m_notesManager->SetMakeFrameVisibleHook([this](TFrameNote *frame) { MakeFrameVisible(frame); });
+    m_notesManager->SetNewNoteAction(m_actionNewNoteInList);
+    m_notesManager->SetBusyWindowFactory([](TQvAppObj *appObj, const QString &title) -> TQvForm * {
+        auto *busy = new TFormWorking(appObj);
+        busy->SetTitle(title);
+        return busy;
+    });
+    // Thousands of frames are made while the panel is hidden, and laid out once at the end.
+    m_panelNote->hide();
+    m_notesManager->RebuildViews();
+    FramesChanged();
+    m_panelNote->show();
+
+    if (TQvClockRender *render = TQvClockRender::Of(AppObj())) {
+        render->RegisterImage(m_imageClock);
+        if (const TQvCClock *theme = render->DefaultClockTheme())
+            m_timerTime->setInterval(theme->ClockInfo()->RefreshFrequency());
+    }
+    // The sound follows the ringing alarms also while the window, and with it the clock, is hidden.
+    connect(AppObj()->Utilities(), &TQvUtilities::AlarmCountChanged, this, &TORVA_FormMain::UpdateAlarmSound);
+
+    SetHintLabel(m_labelHint);
+    ClockTick();
+    if (isVisible() && m_timerTime->interval() > 0)
+        m_timerTime->start();
+    UpdateSelectCount();
+    if (isVisible())
+        m_timerSelected->start();
+}
+
+void TORVA_FormMain::ClockTick()
+{
+    TQvAppObj *app = AppObj();
+    if (!app)
+        return;
+    try {
+        const QLocale locale;
+        const QString subTitle = TQvTranslator::FormatText(
+            app->Translate(QString(QvKeys::S001)), { locale.toString(QDate::currentDate(), QLocale::ShortFormat) });
+        // The date changes once a day; the label is not laid out again on every tick.
+        if (LabelSubTitle()->text() != subTitle)
+            SetSubTitle(subTitle);
+        if (TQvClockRender *render = TQvClockRender::Of(app))
+            render->RenderAll();
+        QvControlHint::Set(m_imageClock, locale.toString(QTime::currentTime(), QLocale::LongFormat));
+        UpdateAlarmSound();
+    } catch (const EQvError &) {
+        // A theme that cannot be drawn fails every tick; the window goes on without its clock.
+    }
+}
+
+void TORVA_FormMain::UpdateAlarmSound()
+{
+    TQvAppObj *app = AppObj();
+    IQvLoopSoundPlayer *player = app ? app->Utilities()->SoundPlayer() : nullptr;
+    if (!player)
+        return;
+    if (app->Utilities()->AlarmCount() <= 0)
+        player->Stop();
+    else if (!player->Playing())
+        player->Play(app->Options()->Settings()->AlarmFile());
+}
+
+void TORVA_FormMain::showEvent(QShowEvent *event)
+{
+    TQvForm::showEvent(event);
+    // The clock only runs while it can be seen.
+    if (!Initialized())
+        return;
+    if (m_timerTime->interval() > 0) {
+        ClockTick();
+        m_timerTime->start();
+    }
+    // Nobody reads the selection count of a hidden window.
+    UpdateSelectCount();
+    m_timerSelected->start();
+}
+
+void TORVA_FormMain::hideEvent(QHideEvent *event)
+{
+    TQvForm::hideEvent(event);
+    m_timerTime->stop();
+    m_timerSelected->stop();
 }
 
 QPoint TORVA_FormMain::FirstPlacement(const QSize &window, const QRect &screen)
@@ -104,7 +451,184 @@ qint64 TORVA_FormMain::WindowMessage(quint32 message, qint64 wParam, qint64 lPar
         BringForward();
         return 0;
     }
+    if (m_notesManager && message == QvMessages::NotesChanged)
+        HandleNotesChanged(int(wParam), int(lParam));
+    else if (m_notesManager && message == QvMessages::CategoriesChanged)
+        m_notesManager->CategoriesChanged(int(wParam), int(lParam));
     return TQvForm::WindowMessage(message, wParam, lParam);
+}
+
+void TORVA_FormMain::SettingsChanged()
+{
+    TQvForm::SettingsChanged();
+    if (!m_notesManager)
+        return;
+    // The preferences may change what a frame shows and so its height.
+    for (int i = 0; i < m_notesManager->Count(); ++i)
+        m_notesManager->FrameAt(i)->RefreshFromNote(true);
+    FramesChanged();
+}
+
+void TORVA_FormMain::HandleNotesChanged(int key, int code)
+{
+    m_notesManager->NotesChanged(key, code);
+    if (code == QvChange::Added && m_newNoteKey >= 0) {
+        m_newNoteKey = -1;
+        const int index = m_notesManager->IndexOfKey(key);
+        if (index < 0)
+            return;
+        MakeIndexVisible(index);
+        m_notesManager->SetSelected(index, true, true);
+        m_notesManager->FrameAt(index)->BeginEditCaption();
+    } else if (code == QvChange::Moved) {
+        const int index = m_notesManager->IndexOfKey(key);
+        if (index >= 0 && m_notesManager->IsSelected(index))
+            MakeIndexVisible(index);
+    }
+}
+
+void TORVA_FormMain::PlaceFrame(QWidget *frame)
+{
+    // Below the frame before it: summing every height above would make a rebuild quadratic.
+    const int index = QvControlTag::Of(frame);
+    QWidget *before = index > 0 ? m_notesManager->ViewAt(index - 1) : nullptr;
+    const int top = before ? before->y() + before->height() : 0;
+    frame->setGeometry(0, top, m_panelNotesScroll->width(), frame->height());
+}
+
+void TORVA_FormMain::FramesChanged()
+{
+    if (m_layoutSuspended)
+        return;
+    int height = 0;
+    for (int i = 0; i < m_notesManager->Count(); ++i)
+        height += m_notesManager->ViewAt(i)->height();
+    m_panelNote->resize(m_panelNotesScroll->width(), height);
+    ArrangeFrames();
+}
+
+void TORVA_FormMain::ArrangeFrames()
+{
+    int top = 0;
+    for (int i = 0; i < m_notesManager->Count(); ++i) {
+        QWidget *frame = m_notesManager->ViewAt(i);
+        if (frame->y() != top)
+            frame->move(0, top);
+        top += frame->height();
+    }
+}
+
+void TORVA_FormMain::UpdateScrollBar()
+{
+    const int view = m_panelNotesScroll->height();
+    const int total = m_panelNote->height();
+    const bool overflow = view < total;
+    if (overflow) {
+        // The bar runs from 0 to the list's height less the visible part; Qt keeps the position inside.
+        m_scrollBarNotes->setPageStep(view);
+        m_scrollBarNotes->setRange(0, total - view);
+    } else {
+        m_scrollBarNotes->setRange(0, 0);
+        m_scrollBarNotes->setPageStep(1);
+    }
+    m_panelNote->move(0, -m_scrollBarNotes->value());
+    m_scrollBarNotes->setVisible(overflow);
+}
+
+void TORVA_FormMain::ScrollToIndex(int index)
+{
+    if (!m_scrollBarNotes->isVisible())
+        return;
+    m_scrollBarNotes->setValue(m_notesManager->SumHeights(0, index - 1));
+}
+
+void TORVA_FormMain::MakeIndexVisible(int index)
+{
+    QWidget *frame = m_notesManager->ViewAt(index);
+    if (!frame)
+        return;
+    const int top = frame->y();
+    const int bottom = top + frame->height();
+    const int offset = m_panelNote->y();
+    const int view = m_panelNotesScroll->height();
+    if (top + offset < 0)
+        m_scrollBarNotes->setValue(m_scrollBarNotes->value() + top + offset);
+    else if (bottom + offset > view)
+        m_scrollBarNotes->setValue(m_scrollBarNotes->value() + bottom + offset - view);
+}
+
+void TORVA_FormMain::MakeFrameVisible(TFrameNote *frame)
+{
+    if (m_notesManager)
+        MakeIndexVisible(m_notesManager->IndexOfView(frame));
+}
+
+void TORVA_FormMain::WheelScroll(int delta)
+{
+    if (!m_scrollBarNotes->isVisible() || delta == 0)
+        return;
+    m_scrollBarNotes->setValue(m_scrollBarNotes->value() + (delta < 0 ? WheelStep : -WheelStep));
+}
+
+void TORVA_FormMain::wheelEvent(QWheelEvent *event)
+{
+    WheelScroll(event->angleDelta().y());
+    event->accept();
+}
+
+void TORVA_FormMain::LayOutClientBack()
+{
+    const QRect back = m_panelClientBack->rect();
+    const int listHeight = back.height() - QuickLocateHeight;
+    m_panelQuickLocate->setGeometry(0, listHeight, back.width(), QuickLocateHeight);
+    m_panelScrollBar->setGeometry(back.width() - ScrollBarWidth, 0, ScrollBarWidth, listHeight);
+    m_scrollBarDisabled->setGeometry(m_panelScrollBar->rect());
+    m_scrollBarNotes->setGeometry(m_panelScrollBar->rect());
+    m_panelNotesScroll->setGeometry(
+        ListMargin, ListMargin, back.width() - ScrollBarWidth - 2 * ListMargin, listHeight - 2 * ListMargin);
+}
+
+void TORVA_FormMain::PanelNotesScrollResized()
+{
+    if (!m_notesManager)
+        return;
+    UpdateScrollBar();
+    const int width = m_panelNotesScroll->width();
+    m_panelNote->resize(width, m_panelNote->height());
+    for (int i = 0; i < m_notesManager->Count(); ++i) {
+        QWidget *frame = m_notesManager->ViewAt(i);
+        if (frame->width() != width)
+            frame->resize(width, frame->height());
+    }
+}
+
+bool TORVA_FormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_panelClientBack && type == QEvent::Resize) {
+        LayOutClientBack();
+    } else if (watched == m_panelNotesScroll && type == QEvent::Resize) {
+        PanelNotesScrollResized();
+    } else if (watched == m_panelNote && type == QEvent::Resize) {
+        UpdateScrollBar();
+    } else if (watched == m_panelNotesScroll && type == QEvent::MouseButtonPress) {
+        // A press on the empty part of the list; the right button keeps the selection for a menu.
+        if (m_notesManager && !(static_cast<QMouseEvent *>(event)->buttons() & Qt::RightButton))
+            m_notesManager->UnselectAll();
+    } else if (watched == m_editQuickSearch) {
+        if (type == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+            // Delete in the box is the window's command, which empties the box.
+            event->ignore();
+            return true;
+        }
+        if (type == QEvent::Enter)
+            m_editQuickSearch->setFocus();
+        else if (type == QEvent::Leave)
+            m_panelNotesScroll->setFocus();
+        else if (type == QEvent::FocusOut && m_editQuickSearch->text().isEmpty())
+            SetQuickSearchColor(Qt::gray);
+    }
+    return TQvForm::eventFilter(watched, event);
 }
 
 void TORVA_FormMain::SetMainWindowVisible(bool visible)
@@ -125,11 +649,7 @@ void TORVA_FormMain::StoreVisibility(bool visible)
     if (!app)
         return;
     app->Options()->Settings()->SetShowMainWindow(visible);
-    try {
-        app->Options()->Save();
-    } catch (const EQvError &e) {
-        app->MessageDialog(e.Message(), QvDialog::ButtonsOk, QvDialog::IconError, QString(), 1, nullptr);
-    }
+    SaveOptions();
 }
 
 void TORVA_FormMain::BringForward()
@@ -148,7 +668,203 @@ void TORVA_FormMain::ShutDown()
     m_shuttingDown = true;
     hide();
     m_trayIcon->hide();
+    if (m_notesManager) {
+        // Frees the frames and closes the desktop note windows.
+        WithOneLayout([this] { m_notesManager->RemoveAllViews(); });
+    }
     QvShutdown::Shutdown(AppObj());
+}
+
+void TORVA_FormMain::SaveOptions()
+{
+    TQvAppObj *app = AppObj();
+    try {
+        app->Options()->Save();
+    } catch (const EQvError &e) {
+        app->MessageDialog(e.Message(), QvDialog::ButtonsOk, QvDialog::IconError, QString(), 1, nullptr);
+    }
+}
+
+void TORVA_FormMain::NewNote()
+{
+    TQvAppObj *app = AppObj();
+    if (!app || !m_notesManager)
+        return;
+    TQvNoteManager *notes = app->NoteManager();
+    TQvNote *note = notes->NewNote();
+    // From the tray, or while the window is out of the way, the note goes where it can be seen.
+    note->SetShowOnDesktop(!isActiveWindow() || Snapped() || app->Options()->Settings()->NoteDefaultOnDesktop());
+    m_newNoteKey = note->Key();
+    try {
+        notes->Add(note);
+    } catch (...) {
+        // A note the list refused stays ours.
+        m_newNoteKey = -1;
+        delete note;
+        throw;
+    }
+}
+
+void TORVA_FormMain::DeleteSelected()
+{
+    if (m_editQuickSearch->hasFocus()) {
+        m_editQuickSearch->clear();
+        return;
+    }
+    TQvAppObj *app = AppObj();
+    if (!app || !m_notesManager)
+        return;
+    LockAutoHide();
+    const int answer = app->MessageDialog(app->Translate(QString(QvKeys::S015)), QvDialog::ButtonsYesNo,
+        QvDialog::IconQuestion, app->Translate(QString(QvKeys::S011)), 2, nullptr);
+    UnlockAutoHide();
+    if (answer != QvDialog::IdYes)
+        return;
+    // Every deletion removes a frame: the keys are collected before the first one.
+    QList<int> keys;
+    for (QWidget *view : m_notesManager->GetViews(false)) {
+        if (const TQvNote *note = m_notesManager->NoteOfView(view))
+            keys.append(note->Key());
+    }
+    TQvNoteManager *notes = app->NoteManager();
+    WithOneLayout([&] {
+        for (int key : keys) {
+            if (TQvStorableListItem *item = notes->ItemByKey(key))
+                notes->Delete(item);
+        }
+    });
+}
+
+void TORVA_FormMain::WithOneLayout(const std::function<void()> &work)
+{
+    // Removing many frames one by one would move every frame below each of them.
+    const bool outer = !m_layoutSuspended;
+    m_layoutSuspended = true;
+    try {
+        work();
+    } catch (...) {
+        if (outer) {
+            m_layoutSuspended = false;
+            FramesChanged();
+        }
+        throw;
+    }
+    if (outer) {
+        m_layoutSuspended = false;
+        FramesChanged();
+    }
+}
+
+void TORVA_FormMain::SelectAll()
+{
+    if (m_notesManager)
+        m_notesManager->SelectAll(false);
+}
+
+void TORVA_FormMain::CancelClick()
+{
+    if (m_editQuickSearch->hasFocus()) {
+        m_editQuickSearch->clear();
+        m_panelNotesScroll->setFocus();
+        SetQuickSearchColor(Qt::gray);
+    } else if (m_notesManager) {
+        m_notesManager->UnselectAll();
+    }
+}
+
+void TORVA_FormMain::MoveSelected(int delta)
+{
+    TQvAppObj *app = AppObj();
+    if (!app || !m_notesManager || m_notesManager->SelectedCount() != 1)
+        return;
+    TQvNote *note = m_notesManager->NoteOfView(m_notesManager->FirstSelectedView());
+    if (!note)
+        return;
+    app->NoteManager()->MoveBy(note, delta);
+    // An order made by hand is kept: sorting is off from now on.
+    app->Options()->Settings()->SetSortBy(0);
+    SaveOptions();
+    UpdateMoveActions();
+}
+
+void TORVA_FormMain::UpdateMoveActions()
+{
+    bool up = false;
+    bool down = false;
+    if (m_notesManager && m_notesManager->SelectedCount() == 1) {
+        const int index = m_notesManager->IndexOfView(m_notesManager->FirstSelectedView());
+        up = index > 0;
+        down = index >= 0 && index < m_notesManager->Count() - 1;
+    }
+    m_actionMoveUp->setEnabled(up);
+    m_actionMoveDown->setEnabled(down);
+}
+
+void TORVA_FormMain::SortMenuShown()
+{
+    const TQvSettings *settings = AppObj()->Options()->Settings();
+    for (QAction *item : m_sortKeys->actions())
+        item->setChecked(item->data().toInt() == settings->SortBy());
+    for (QAction *item : m_sortDirections->actions())
+        item->setChecked(item->data().toInt() == (settings->SortDown() == 1 ? 1 : 0));
+}
+
+void TORVA_FormMain::SortChosen(bool direction, int tag)
+{
+    TQvAppObj *app = AppObj();
+    TQvSettings *settings = app->Options()->Settings();
+    if ((direction ? settings->SortDown() : settings->SortBy()) == tag)
+        return;
+    if (direction)
+        settings->SetSortDown(tag);
+    else
+        settings->SetSortBy(tag);
+    SaveOptions();
+    app->NoteManager()->Sort();
+}
+
+void TORVA_FormMain::QuickSearchEdited(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    m_locateIndex = -1;
+    LocateNext();
+}
+
+void TORVA_FormMain::LocateNext()
+{
+    if (!m_notesManager)
+        return;
+    const int index = m_notesManager->LocateByCaption(m_locateIndex, m_editQuickSearch->text());
+    m_locateIndex = index;
+    if (index < 0) {
+        SetQuickSearchColor(Qt::red);
+        return;
+    }
+    ScrollToIndex(index);
+    m_notesManager->SetSelected(index, true, true);
+    SetQuickSearchColor(palette().color(QPalette::WindowText));
+}
+
+void TORVA_FormMain::SetQuickSearchColor(const QColor &color)
+{
+    QPalette colors = m_editQuickSearch->palette();
+    colors.setColor(QPalette::Text, color);
+    m_editQuickSearch->setPalette(colors);
+}
+
+void TORVA_FormMain::UpdateSelectCount()
+{
+    TQvAppObj *app = AppObj();
+    if (!app || !m_notesManager)
+        return;
+    try {
+        m_labelSelect->setText(TQvTranslator::FormatText(
+            app->Translate(QString(QvKeys::S023)), { app->NoteManager()->Count(), m_notesManager->SelectedCount() }));
+    } catch (const EQvError &) {
+        // The count is shown again in 200 ms.
+    }
+    UpdateMoveActions();
 }
 
 void TORVA_FormMain::LabelMinimizeClick()

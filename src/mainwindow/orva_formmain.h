@@ -2,14 +2,28 @@
 
 #include "windows/form.h"
 
-class QAction;
-class QMenu;
-class QSystemTrayIcon;
-class TQvInstancePort;
+#include <functional>
 
-// The program's central window. At this stage it is the skinned, stay-on-top shell with its stored
-// placement, the tray icon through which a hidden program is reached, and the message port through
-// which a second start brings it forward.
+class QAction;
+class QActionGroup;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollBar;
+class QSystemTrayIcon;
+class QTimer;
+class QToolButton;
+class TFrameNote;
+class TQvClockImage;
+class TQvInstancePort;
+class TQvNotesFrameManager;
+
+// The program's central window: the skinned, stay-on-top shell with its stored placement, the tray
+// icon through which a hidden program is reached, the message port through which a second start
+// brings it forward, and the list of all notes with its commands.
+//
+// The list is a panel of note frames stacked edge to edge and moved by a scroll bar of its own; the
+// frame manager keeps one frame per note and this window lays them out.
 class TORVA_FormMain final : public TQvForm
 {
     Q_OBJECT
@@ -23,6 +37,7 @@ public:
     bool StoresPlacement() const override { return true; }
     void InitDefaults() override;
     void InitOnce() override;
+    void SettingsChanged() override;
     qint64 WindowMessage(quint32 message, qint64 wParam, qint64 lParam) override;
 
     // Shows or hides the window through "Show Main Window", which stores the choice.
@@ -41,13 +56,74 @@ public:
     QAction *ActionShowMainWindow() const { return m_actionShowMainWindow; }
     QAction *ActionExitProgram() const { return m_actionExitProgram; }
 
+    TQvClockImage *ImageClock() const { return m_imageClock; }
+    QTimer *TimerTime() const { return m_timerTime; }
+    // One clock tick: date line, clock, time hint and the alarm sound.
+    void ClockTick();
+    // Loops the alarm sound while any alarm rings and stops it when none does.
+    void UpdateAlarmSound();
+
+    // The note list.
+    TQvNotesFrameManager *NotesManager() const { return m_notesManager; }
+    QWidget *PanelNotesScroll() const { return m_panelNotesScroll; }
+    QWidget *PanelNote() const { return m_panelNote; }
+    QScrollBar *ScrollBarNotes() const { return m_scrollBarNotes; }
+    QLineEdit *EditQuickSearch() const { return m_editQuickSearch; }
+    QLabel *LabelSelect() const { return m_labelSelect; }
+    QMenu *PMSort() const { return m_sortMenu; }
+    QAction *ActionNewNoteInList() const { return m_actionNewNoteInList; }
+    QAction *ActionDelete() const { return m_actionDelete; }
+    QAction *ActionSelAll() const { return m_actionSelAll; }
+    QAction *ActionCancel() const { return m_actionCancel; }
+    QAction *ActionMoveUp() const { return m_actionMoveUp; }
+    QAction *ActionMoveDown() const { return m_actionMoveDown; }
+
+    // Layout of the frames: each below the one before it, as wide as the visible part.
+    void PlaceFrame(QWidget *frame);
+    void FramesChanged();
+    void ArrangeFrames();
+    void UpdateScrollBar();
+    // Scrolls so that the frame at index is at the top, as far as the bar allows.
+    void ScrollToIndex(int index);
+    // Scrolls as little as needed to bring the frame into view.
+    void MakeIndexVisible(int index);
+    void MakeFrameVisible(TFrameNote *frame);
+    // The wheel's step, in pixels, one notch at a time; down when delta is negative.
+    void WheelScroll(int delta);
+
+    // The list commands.
+    void NewNote();
+    void DeleteSelected();
+    void SelectAll();
+    void CancelClick();
+    void MoveSelected(int delta);
+    void UpdateMoveActions();
+    // The quick-locate search from the last match.
+    void LocateNext();
+    void UpdateSelectCount();
+
 protected:
     void LabelMinimizeClick() override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void ShowMainWindowToggled(bool visible);
     void StoreVisibility(bool visible);
+    void SaveOptions();
+    // Runs work with the list laid out once at its end.
+    void WithOneLayout(const std::function<void()> &work);
+    void CreateList();
+    void LayOutClientBack();
+    void PanelNotesScrollResized();
+    void HandleNotesChanged(int key, int code);
+    void SortMenuShown();
+    void SortChosen(bool direction, int tag);
+    void QuickSearchEdited(const QString &text);
+    void SetQuickSearchColor(const QColor &color);
 
     QSystemTrayIcon *m_trayIcon;
     QMenu *m_trayMenu;
@@ -55,4 +131,42 @@ private:
     QAction *m_actionExitProgram;
     TQvInstancePort *m_instancePort;
     bool m_shuttingDown = false;
+
+    TQvClockImage *m_imageClock;
+    QTimer *m_timerTime;
+    QWidget *m_toolBarTop;
+    QToolButton *m_sbAddNote;
+    QToolButton *m_sbSort;
+    QToolButton *m_sbMoveUp;
+    QToolButton *m_sbMoveDown;
+    QWidget *m_panelClientBack;
+    QWidget *m_panelNotesScroll;
+    QWidget *m_panelNote;
+    QWidget *m_panelScrollBar;
+    QScrollBar *m_scrollBarDisabled;
+    QScrollBar *m_scrollBarNotes;
+    QWidget *m_panelQuickLocate;
+    QLabel *m_imageIconSearch;
+    QLineEdit *m_editQuickSearch;
+    QToolButton *m_imageLocateNext;
+    QWidget *m_toolBarBottom;
+    QLabel *m_labelHint;
+    QLabel *m_labelSelect;
+    QTimer *m_timerSelected;
+    QMenu *m_sortMenu;
+    QActionGroup *m_sortKeys;
+    QActionGroup *m_sortDirections;
+    QAction *m_actionNewNoteInList;
+    QAction *m_actionDelete;
+    QAction *m_actionSelAll;
+    QAction *m_actionCancel;
+    QAction *m_actionMoveUp;
+    QAction *m_actionMoveDown;
+    TQvNotesFrameManager *m_notesManager = nullptr;
+    // The key of a note New Note has just added and whose frame is not prepared yet; -1 when none.
+    int m_newNoteKey = -1;
+    // The list index of the last quick-locate match; -1 when none.
+    int m_locateIndex = -1;
+    // Set while every frame is freed at once, so that the list is laid out once at the end.
+    bool m_layoutSuspended = false;
 };

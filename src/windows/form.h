@@ -190,6 +190,9 @@ protected:
     virtual void FormDeactivate();
     // The caption's minimise button; the base minimises the window.
     virtual void LabelMinimizeClick();
+    // Mouse input of a control that a subclass lays over the caption bar and that moves and
+    // maximises the window as the caption bar does; true when handled.
+    bool CaptionBarInput(QWidget *part, QEvent *event) { return CaptionBarEvent(part, event); }
 
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
