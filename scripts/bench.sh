@@ -6,8 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DORVELLA_BUILD_BENCH=ON -DORVELLA_BUILD_TESTS=OFF
-cmake --build "$root/build/bench" -j2 --target persistence_bench model_bench clock_bench
-for bench in persistence_bench model_bench; do
+cmake --build "$root/build/bench" -j2 --target persistence_bench model_bench clock_bench notes_bench
+for bench in persistence_bench model_bench notes_bench; do
     "$root/build/bench/bench/$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done
 # The clock at 100 % and at 200 %.
