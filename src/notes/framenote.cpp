@@ -22,6 +22,7 @@
 #include "windows/controltag.h"
 #include "windows/form.h"
 #include "windows/formtexts.h"
+#include "windows/guicolors.h"
 #include "windows/guiutilities.h"
 #include "windows/look.h"
 #include "windows/popupmachine.h"
@@ -148,66 +149,14 @@ bool HasDeadline(const TQvNote &note)
 // A colour of the settings or the category list on screen: system colours take the palette's roles.
 QColor ColorOf(TColor color, const QColor &fallback)
 {
-    const quint32 value = quint32(color);
-    if (value == quint32(QvColors::clNone) || value == quint32(QvColors::clDefault))
-        return fallback;
-    if ((value & 0xFF000000u) == 0xFF000000u) {
-        const QPalette palette = QGuiApplication::palette();
-        switch (value & 0xFFu) {
-        case 5:
-            return palette.color(QPalette::Base);
-        case 8:
-            return palette.color(QPalette::WindowText);
-        case 13:
-            return palette.color(QPalette::Highlight);
-        case 14:
-            return palette.color(QPalette::HighlightedText);
-        case 15:
-            return palette.color(QPalette::Button);
-        case 16:
-            return palette.color(QPalette::Dark);
-        case 17:
-            return palette.color(QPalette::Disabled, QPalette::Text);
-        case 18:
-            return palette.color(QPalette::ButtonText);
-        case 20:
-            return palette.color(QPalette::Light);
-        case 21:
-            return palette.color(QPalette::Shadow);
-        case 22:
-            return palette.color(QPalette::Midlight);
-        case 23:
-            return palette.color(QPalette::ToolTipText);
-        case 24:
-            return palette.color(QPalette::ToolTipBase);
-        case 26:
-            return palette.color(QPalette::Link);
-        default:
-            return palette.color(QPalette::WindowText);
-        }
-    }
-    if ((value & 0xFF000000u) != 0)
-        return fallback;
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
-double Luminance(const QColor &color)
-{
-    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
-double Contrast(const QColor &a, const QColor &b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    const QColor shown = QvGuiColors::ToQColor(color);
+    return shown.isValid() ? shown : fallback;
 }
 
 // A user colour made dark enough to be read on its background.
 QColor Readable(QColor color, const QColor &background)
 {
-    for (int i = 0; i < 24 && Contrast(color, background) < 4.5; ++i)
+    for (int i = 0; i < 24 && QvLook::Contrast(color, background) < 4.5; ++i)
         color = color.darker(115);
     return color;
 }
