@@ -7,9 +7,6 @@ source "$(dirname "$0")/desktop.sh"
 start_desktop
 start_app
 wait_for 60 main_window || fail "the main window did not show"
-close_first_start_tour
-# The main window takes its own priority back after the tour's modal show; it settles before the drag.
-sleep 1
 
 drag_main_to -100 150
 xdotool mousemove 640 700

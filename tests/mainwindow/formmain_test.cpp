@@ -18,12 +18,7 @@ namespace {
 class FormMainTest : public FormFixture
 {
 protected:
-    FormMainTest()
-    {
-        // Not a first start: the tour would wait for a click.
-        app.Options()->Settings()->SetFirstStart(false);
-        app.Options()->Save();
-    }
+    FormMainTest() { app.Options()->Save(); }
 
     TORVA_FormMain *Main()
     {
