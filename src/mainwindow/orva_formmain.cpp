@@ -7,6 +7,10 @@
 #include "clock/clockrender.h"
 #include "clock/theme/cclock.h"
 #include "clock/theme/cclockinfo.h"
+#include "dialogs/formabout.h"
+#include "dialogs/formcategory.h"
+#include "dialogs/formfirststart.h"
+#include "dialogs/formoptions.h"
 #include "i18n/languagekeys.h"
 #include "i18n/translator.h"
 #include "model/appobj.h"
@@ -17,22 +21,28 @@
 #include "model/utilities.h"
 #include "notes/framenote.h"
 #include "notes/notesframemanager.h"
+#include "persistence/colors.h"
 #include "persistence/error.h"
 #include "persistence/windowservices.h"
 #include "windows/captionart.h"
 #include "windows/controlhint.h"
 #include "windows/controltag.h"
+#include "windows/glyphlabel.h"
+#include "windows/guicolors.h"
 #include "windows/guiutilities.h"
+#include "windows/look.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -122,9 +132,6 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
         [this] { QTimer::singleShot(0, this, &TORVA_FormMain::ShutDown); });
 
     m_trayMenu->setObjectName(QStringLiteral("PMTray"));
-    m_trayMenu->addAction(m_actionShowMainWindow);
-    m_trayMenu->addSeparator();
-    m_trayMenu->addAction(m_actionExitProgram);
 
     m_trayIcon->setObjectName(QStringLiteral("TrayIconMain"));
     m_trayIcon->setIcon(QIcon(QvCaptionArt::IconPicture(32)));
@@ -154,6 +161,97 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
     connect(m_timerTime, &QTimer::timeout, this, &TORVA_FormMain::ClockTick);
 
     CreateList();
+    CreateMenus();
+}
+
+void TORVA_FormMain::CreateMenus()
+{
+    m_actionEditCategories = MakeAction(this, "ActionEditCategories", QStringLiteral("Categories..."),
+        QStringLiteral("Open the Categories dialog and edit the categories."));
+    connect(m_actionEditCategories, &QAction::triggered, this, &TORVA_FormMain::RunDialog<TFormCategory>);
+    m_actionOptions = MakeAction(this, "ActionOptions", QStringLiteral("Preferences..."),
+        QStringLiteral("Open the Preferences dialog and change your settings."));
+    connect(m_actionOptions, &QAction::triggered, this, &TORVA_FormMain::RunDialog<TFormOptions>);
+    m_actionTour = MakeAction(this, "ActionTour", QStringLiteral("Getting Started Tour..."),
+        QStringLiteral("Start the getting started tour."));
+    connect(m_actionTour, &QAction::triggered, this, &TORVA_FormMain::RunDialog<TFormFirstStart>);
+    m_actionShowAbout = MakeAction(
+        this, "ActionShowAbout", QStringLiteral("About Orvella..."), QStringLiteral("Open the About dialog."));
+    connect(m_actionShowAbout, &QAction::triggered, this, &TORVA_FormMain::RunDialog<TFormAbout>);
+
+    // The caption's menu and the tray's menu hold the same commands.
+    m_mainMenu = new QMenu(this);
+    m_mainMenu->setObjectName(QStringLiteral("PMMain"));
+    for (QMenu *menu : { m_mainMenu, m_trayMenu }) {
+        menu->addActions({ m_actionEditCategories, m_actionNewNoteInList });
+        menu->addSeparator();
+        menu->addActions({ m_actionShowMainWindow, m_actionOptions });
+        menu->addSeparator();
+        menu->addActions({ m_actionTour, m_actionShowAbout });
+        menu->addSeparator();
+        menu->addAction(m_actionExitProgram);
+    }
+
+    // A small triangle left of the clock, which opens the main menu.
+    m_labelMenu = new TQvGlyphLabel(QStringLiteral("6"), PanelTop());
+    m_labelMenu->setObjectName(QStringLiteral("LabelMenu"));
+    m_labelMenu->setGeometry(0, 0, 16, 16);
+    m_labelMenu->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette menuColours = m_labelMenu->palette();
+    menuColours.setColor(QPalette::WindowText, QvGuiColors::ToQColor(QvColors::clSkyBlue));
+    m_labelMenu->setPalette(menuColours);
+    QvControlHint::Set(m_labelMenu, QStringLiteral("Click to bring up the main menu of Orvella."));
+    m_labelMenu->installEventFilter(this);
+    m_labelMenu->raise();
+    connect(m_mainMenu, &QMenu::aboutToHide, m_labelMenu, [this] { m_labelMenu->move(0, 0); });
+}
+
+template <class T> void TORVA_FormMain::RunDialog()
+{
+    TQvAppObj *app = AppObj();
+    if (!app)
+        return;
+    LockAutoHide();
+    const auto unlock = qScopeGuard([this] { UnlockAutoHide(); });
+    TQvDialogForm::Execute<T>(app);
+}
+
+bool TORVA_FormMain::LabelMenuEvent(QEvent *event)
+{
+    // The caption buttons' hover and press effects.
+    const auto colour = [this](const QColor &c) {
+        QPalette colours = m_labelMenu->palette();
+        colours.setColor(QPalette::WindowText, c);
+        m_labelMenu->setPalette(colours);
+    };
+    switch (event->type()) {
+    case QEvent::Enter:
+        colour(QvLook::CaptionButtonHover);
+        return false;
+    case QEvent::Leave:
+        colour(QvGuiColors::ToQColor(QvColors::clSkyBlue));
+        return false;
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            // Pressed in while its menu is open.
+            m_labelMenu->move(1, 1);
+            QvGuiUtilities::PopupMenuAt(
+                m_mainMenu, m_labelMenu, QvGuiUtilities::MenuAtLeft | QvGuiUtilities::MenuAtBottom);
+        }
+        return true;
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TORVA_FormMain::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Right clicks that no control takes.
+    m_mainMenu->popup(event->globalPos());
+    event->accept();
 }
 
 void TORVA_FormMain::CreateList()
@@ -353,6 +451,7 @@ void TORVA_FormMain::InitOnce()
     m_notesManager->SetShowMainWindowHook([this] { BringForward(); });
     m_notesManager->SetMakeFrameVisibleHook([this](TFrameNote *frame) { MakeFrameVisible(frame); });
     m_notesManager->SetNewNoteAction(m_actionNewNoteInList);
+    m_notesManager->SetEditCategoriesAction(m_actionEditCategories);
     m_notesManager->SetBusyWindowFactory([](TQvAppObj *appObj, const QString &title) -> TQvForm * {
         auto *busy = new TFormWorking(appObj);
         busy->SetTitle(title);
@@ -605,6 +704,8 @@ void TORVA_FormMain::PanelNotesScrollResized()
 bool TORVA_FormMain::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == m_labelMenu)
+        return LabelMenuEvent(event);
     if (watched == m_panelClientBack && type == QEvent::Resize) {
         LayOutClientBack();
     } else if (watched == m_panelNotesScroll && type == QEvent::Resize) {

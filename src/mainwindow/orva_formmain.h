@@ -15,6 +15,7 @@ class QTimer;
 class QToolButton;
 class TFrameNote;
 class TQvClockImage;
+class TQvGlyphLabel;
 class TQvInstancePort;
 class TQvNotesFrameManager;
 
@@ -53,6 +54,12 @@ public:
 
     QSystemTrayIcon *TrayIconMain() const { return m_trayIcon; }
     QMenu *PMTray() const { return m_trayMenu; }
+    QMenu *PMMain() const { return m_mainMenu; }
+    TQvGlyphLabel *LabelMenu() const { return m_labelMenu; }
+    QAction *ActionEditCategories() const { return m_actionEditCategories; }
+    QAction *ActionOptions() const { return m_actionOptions; }
+    QAction *ActionTour() const { return m_actionTour; }
+    QAction *ActionShowAbout() const { return m_actionShowAbout; }
     QAction *ActionShowMainWindow() const { return m_actionShowMainWindow; }
     QAction *ActionExitProgram() const { return m_actionExitProgram; }
 
@@ -104,6 +111,7 @@ public:
 
 protected:
     void LabelMinimizeClick() override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -112,6 +120,10 @@ protected:
 
 private:
     void ShowMainWindowToggled(bool visible);
+    void CreateMenus();
+    bool LabelMenuEvent(QEvent *event);
+    // Shows a dialog of class T modally while the window stays out of its auto-hide.
+    template <class T> void RunDialog();
     void StoreVisibility(bool visible);
     void SaveOptions();
     // Runs work with the list laid out once at its end.
@@ -129,6 +141,12 @@ private:
     QMenu *m_trayMenu;
     QAction *m_actionShowMainWindow;
     QAction *m_actionExitProgram;
+    QMenu *m_mainMenu = nullptr;
+    TQvGlyphLabel *m_labelMenu = nullptr;
+    QAction *m_actionEditCategories = nullptr;
+    QAction *m_actionOptions = nullptr;
+    QAction *m_actionTour = nullptr;
+    QAction *m_actionShowAbout = nullptr;
     TQvInstancePort *m_instancePort;
     bool m_shuttingDown = false;
 

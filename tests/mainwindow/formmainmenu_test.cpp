@@ -1,0 +1,141 @@
+#include "mainwindow/orva_formmain.h"
+
+#include "clock/clockimage.h"
+#include "model/options.h"
+#include "model/settings.h"
+#include "notes/notesframemanager.h"
+#include "windows/controlhint.h"
+#include "windows/glyphlabel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include "dialogs/dialogfixture.h"
+
+namespace {
+
+class FormMainMenuTest : public DialogFixture
+{
+protected:
+    FormMainMenuTest()
+    {
+        app.Options()->Save();
+        // Every modal window that comes up is noted by class and closed again.
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            auto *form = qobject_cast<TQvForm *>(QApplication::activeModalWidget());
+            if (!form || form == lastClosed)
+                return;
+            lastClosed = form;
+            opened.append(QString::fromLatin1(form->metaObject()->className()));
+            form->SetModalResult(2);
+        });
+        closer.start(20);
+    }
+
+    TORVA_FormMain *Main()
+    {
+        auto *main = qobject_cast<TORVA_FormMain *>(
+            manager->CreateMainForm([](TQvAppObj *a) { return new TORVA_FormMain(a); }));
+        main->EnsureInitialized();
+        return main;
+    }
+
+    static QStringList Entries(const QMenu *menu)
+    {
+        QStringList entries;
+        for (const QAction *action : menu->actions())
+            entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        return entries;
+    }
+
+    QTimer closer;
+    QPointer<TQvForm> lastClosed;
+    QStringList opened;
+};
+
+TEST_F(FormMainMenuTest, BothMenusHoldTheCommandsInOrderWithTheirHints)
+{
+    TORVA_FormMain *main = Main();
+    const QStringList expected { "Categories...", "New Note", "-", "Show Main Window", "Preferences...", "-",
+        "Getting Started Tour...", "About Orvella...", "-", "Shut Down Orvella" };
+    EXPECT_EQ(Entries(main->PMMain()), expected);
+    EXPECT_EQ(Entries(main->PMTray()), expected);
+    // The same commands, not copies of them.
+    const auto commands = [](const QMenu *menu) {
+        QList<QAction *> actions = menu->actions();
+        actions.removeIf([](const QAction *action) { return action->isSeparator(); });
+        return actions;
+    };
+    EXPECT_EQ(commands(main->PMMain()), commands(main->PMTray()));
+    EXPECT_EQ(main->PMMain()->actions().at(1), main->ActionNewNoteInList());
+    EXPECT_EQ(main->NotesManager()->EditCategoriesAction(), main->ActionEditCategories());
+
+    const struct
+    {
+        QAction *action;
+        const char *hint;
+    } hints[] = {
+        { main->ActionEditCategories(), "Open the Categories dialog and edit the categories." },
+        { main->ActionOptions(), "Open the Preferences dialog and change your settings." },
+        { main->ActionTour(), "Start the getting started tour." },
+        { main->ActionShowAbout(), "Open the About dialog." },
+    };
+    for (const auto &entry : hints)
+        EXPECT_EQ(QvControlHint::Of(entry.action), QLatin1StringView(entry.hint)) << entry.hint;
+}
+
+TEST_F(FormMainMenuTest, EachDialogEntryOpensItsDialogModallyAndFreesIt)
+{
+    TORVA_FormMain *main = Main();
+    main->show();
+    const struct
+    {
+        QAction *action;
+        const char *dialog;
+    } cases[] = {
+        { main->ActionEditCategories(), "TFormCategory" },
+        { main->ActionOptions(), "TFormOptions" },
+        { main->ActionTour(), "TFormFirstStart" },
+        { main->ActionShowAbout(), "TFormAbout" },
+    };
+    for (const auto &entry : cases) {
+        opened.clear();
+        entry.action->trigger();
+        EXPECT_EQ(opened, QStringList { QLatin1StringView(entry.dialog) });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_LT(manager->IndexOfClassName(QLatin1StringView(entry.dialog)), 0) << entry.dialog;
+    }
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(FormMainMenuTest, TheMenuButtonAndRightClicksOnNoControlOpenTheMainMenu)
+{
+    TORVA_FormMain *main = Main();
+    main->show();
+    TQvGlyphLabel *button = main->LabelMenu();
+    EXPECT_EQ(button->geometry(), QRect(0, 0, 16, 16));
+    EXPECT_EQ(button->text(), QStringLiteral("6"));
+    EXPECT_EQ(QvControlHint::Of(button), QStringLiteral("Click to bring up the main menu of Orvella."));
+    EXPECT_FALSE(button->geometry().intersects(main->ImageClock()->geometry()));
+    EXPECT_FALSE(button->geometry().intersects(main->LabelCaption()->geometry()));
+
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_TRUE(main->PMMain()->isVisible());
+    // Below the button, not over it.
+    EXPECT_GE(main->PMMain()->y(), button->mapToGlobal(QPoint(0, button->height())).y());
+    main->PMMain()->hide();
+    EXPECT_EQ(button->pos(), QPoint(0, 0));
+
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), main->LabelSelect()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(main->LabelSelect(), &click);
+    EXPECT_TRUE(main->PMMain()->isVisible());
+    main->PMMain()->hide();
+}
+
+}
