@@ -35,6 +35,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QSize WindowSize(500, 400);
@@ -63,6 +65,22 @@ QLabel *Caption(const QString &text, QWidget *buddy, QWidget *parent, const QRec
     label->setBuddy(buddy);
     label->setGeometry(geometry);
     return label;
+}
+
+// Labels set in the system font may be wider than their place: the column widens and the edits
+// beside it give up the room, their right edges staying where they were.
+void FitLabelColumn(const QList<QLabel *> &labels, const QList<QWidget *> &buddies)
+{
+    int needed = 0;
+    for (const QLabel *label : labels)
+        needed = std::max(needed, label->sizeHint().width());
+    const int extra = needed - labels.front()->width();
+    if (extra <= 0)
+        return;
+    for (QLabel *label : labels)
+        label->resize(needed, label->height());
+    for (QWidget *buddy : buddies)
+        buddy->setGeometry(buddy->geometry().adjusted(extra, 0, 0, 0));
 }
 
 int KeyOf(const QTreeWidgetItem *item)
@@ -143,14 +161,15 @@ void TFormCategory::BuildDesign()
     m_editCaption->setToolTip(
         QStringLiteral("Caption of the category. You can type the new caption in the edit box directly."));
     connect(m_editCaption, &QLineEdit::returnPressed, this, &TFormCategory::SaveEditedCategory);
-    Caption(QStringLiteral("C&aption"), m_editCaption, client, QRect(207, 38, 42, 22));
+    QLabel *captionLabel = Caption(QStringLiteral("C&aption"), m_editCaption, client, QRect(207, 38, 42, 22));
     m_colorBox = new TQvColorBox(client);
     m_colorBox->setObjectName(QStringLiteral("ColorBoxColor"));
     m_colorBox->setGeometry(250, 65, 123, 22);
     m_colorBox->setMinimumContentsLength(6);
     m_colorBox->setToolTip(QStringLiteral("Assign a color to your category. This is a much easier way for you to "
                                           "identify which category a note belongs to."));
-    Caption(QStringLiteral("C&olor"), m_colorBox, client, QRect(207, 65, 42, 22));
+    QLabel *colorLabel = Caption(QStringLiteral("C&olor"), m_colorBox, client, QRect(207, 65, 42, 22));
+    FitLabelColumn({ captionLabel, colorLabel }, { m_editCaption, m_colorBox });
     m_memoDescription = new QPlainTextEdit(client);
     m_memoDescription->setObjectName(QStringLiteral("MemoDescription"));
     m_memoDescription->setGeometry(207, 108, 166, 57);
