@@ -450,6 +450,10 @@ void TORVA_FormMain::CreateList()
     m_labelHint = new QLabel(m_toolBarBottom);
     m_labelHint->setObjectName(QStringLiteral("LabelHint"));
     m_labelHint->setWordWrap(true);
+    // The longest hints take two lines of the bar, not three.
+    QFont hintFont = m_labelHint->font();
+    hintFont.setPixelSize(11);
+    m_labelHint->setFont(hintFont);
     m_labelSelect = new QLabel(m_toolBarBottom);
     m_labelSelect->setObjectName(QStringLiteral("LabelSelect"));
     m_labelSelect->setFixedWidth(70);
