@@ -174,6 +174,19 @@ TEST_F(FormMainExchangeTest, ExportEntriesFollowTheSelectionAndTheList)
             EXPECT_EQ(main->ActionExportBinAll()->isEnabled(), step.all) << step.step;
             EXPECT_TRUE(main->ActionImportBin()->isEnabled()) << step.step;
         }
+        // The commands keep the same rule when run otherwise: with nothing to export they say so.
+        for (const bool all : { false, true }) {
+            calls.clear();
+            messages.clear();
+            main->ExportBin(all);
+            const bool offered = all ? step.all : step.selected;
+            EXPECT_EQ(calls.size(), offered ? 1 : 0) << step.step << (all ? ", all" : ", selected");
+            const QStringList said = offered ? QStringList() : QStringList { Translated("S020") };
+            QStringList shown;
+            for (const auto &message : messages)
+                shown.append(message.first);
+            EXPECT_EQ(shown, said) << step.step << (all ? ", all" : ", selected");
+        }
     }
     EXPECT_EQ(Notes().Count(), 0);
 }
