@@ -95,6 +95,11 @@ QToolButton *MakeToolButton(QWidget *parent, const char *name, const QString &gl
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(24, 24);
     button->setText(glyph);
+    // Glyphs drawn as text take the colour of the pictures beside them.
+    QPalette colours = button->palette();
+    colours.setColor(QPalette::Active, QPalette::ButtonText, QvLook::Accent);
+    colours.setColor(QPalette::Inactive, QPalette::ButtonText, QvLook::Accent);
+    button->setPalette(colours);
     QvControlHint::Set(button, hint);
     return button;
 }
