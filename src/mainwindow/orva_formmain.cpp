@@ -7,19 +7,26 @@
 #include "clock/clockrender.h"
 #include "clock/theme/cclock.h"
 #include "clock/theme/cclockinfo.h"
+#include "dialogs/dialogicons.h"
 #include "dialogs/formabout.h"
 #include "dialogs/formcategory.h"
 #include "dialogs/formfirststart.h"
 #include "dialogs/formoptions.h"
+#include "dialogs/systemdialog.h"
+#include "exchange/exporter.h"
+#include "exchange/importer.h"
 #include "i18n/languagekeys.h"
 #include "i18n/translator.h"
+#include "mainwindow/plainmenu.h"
 #include "model/appobj.h"
+#include "model/categorymanager.h"
 #include "model/note.h"
 #include "model/notemanager.h"
 #include "model/options.h"
 #include "model/settings.h"
 #include "model/utilities.h"
 #include "notes/framenote.h"
+#include "notes/noteicons.h"
 #include "notes/notesframemanager.h"
 #include "persistence/colors.h"
 #include "persistence/error.h"
@@ -36,6 +43,10 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -47,6 +58,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -83,8 +95,21 @@ QToolButton *MakeToolButton(QWidget *parent, const char *name, const QString &gl
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(24, 24);
     button->setText(glyph);
+    // Glyphs drawn as text take the colour of the pictures beside them.
+    QPalette colours = button->palette();
+    colours.setColor(QPalette::Active, QPalette::ButtonText, QvLook::Accent);
+    colours.setColor(QPalette::Inactive, QPalette::ButtonText, QvLook::Accent);
+    button->setPalette(colours);
     QvControlHint::Set(button, hint);
     return button;
+}
+
+// The busy window of export and import, titled.
+TFormWorking *MakeBusyWindow(TQvAppObj *appObj, const QString &title)
+{
+    auto *busy = new TFormWorking(appObj);
+    busy->SetTitle(title);
+    return busy;
 }
 
 // A small magnifier in front of the quick-locate box.
@@ -137,10 +162,7 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
     m_trayIcon->setIcon(QIcon(QvCaptionArt::IconPicture(32)));
     m_trayIcon->setToolTip(QStringLiteral("Orvella"));
     m_trayIcon->setContextMenu(m_trayMenu);
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
-            BringForward();
-    });
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &TORVA_FormMain::TrayIconActivated);
     // Without a system tray (a bare X server) the program still runs; a second start shows it.
     m_trayIcon->show();
 
@@ -161,6 +183,7 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
     connect(m_timerTime, &QTimer::timeout, this, &TORVA_FormMain::ClockTick);
 
     CreateList();
+    CreateExchange();
     CreateMenus();
 }
 
@@ -168,26 +191,35 @@ void TORVA_FormMain::CreateMenus()
 {
     m_actionEditCategories = MakeAction(this, "ActionEditCategories", QStringLiteral("Categories..."),
         QStringLiteral("Open the Categories dialog and edit the categories."));
-    connect(m_actionEditCategories, &QAction::triggered, this, &TORVA_FormMain::RunDialog<TFormCategory>);
+    connect(m_actionEditCategories, &QAction::triggered, this, &TORVA_FormMain::EditCategories);
     m_actionOptions = MakeAction(this, "ActionOptions", QStringLiteral("Preferences..."),
         QStringLiteral("Open the Preferences dialog and change your settings."));
-    connect(m_actionOptions, &QAction::triggered, this, &TORVA_FormMain::RunDialog<TFormOptions>);
+    connect(m_actionOptions, &QAction::triggered, this, [this] { RunDialog<TFormOptions>(); });
     m_actionTour = MakeAction(this, "ActionTour", QStringLiteral("Getting Started Tour..."),
         QStringLiteral("Start the getting started tour."));
-    connect(m_actionTour, &QAction::triggered, this, &TORVA_FormMain::RunDialog<TFormFirstStart>);
+    connect(m_actionTour, &QAction::triggered, this, [this] { RunDialog<TFormFirstStart>(); });
     m_actionShowAbout = MakeAction(
         this, "ActionShowAbout", QStringLiteral("About Orvella..."), QStringLiteral("Open the About dialog."));
-    connect(m_actionShowAbout, &QAction::triggered, this, &TORVA_FormMain::RunDialog<TFormAbout>);
+    connect(m_actionShowAbout, &QAction::triggered, this, [this] { RunDialog<TFormAbout>(); });
+    m_actionHelp = MakeAction(
+        this, "ActionHelp", QStringLiteral("Orvella Help..."), QStringLiteral("Open the help document of Orvella."));
+    connect(m_actionHelp, &QAction::triggered, this, &TORVA_FormMain::ShowHelp);
 
-    // The caption's menu and the tray's menu hold the same commands.
-    m_mainMenu = new QMenu(this);
+    // The caption's menu and the tray's menu hold the same commands; only the caption's menu exchanges
+    // libraries. Neither draws the images, which the export menu and the tool buttons show.
+    m_mainMenu = new TQvPlainMenu(this);
     m_mainMenu->setObjectName(QStringLiteral("PMMain"));
+    connect(m_mainMenu, &QMenu::aboutToShow, this, &TORVA_FormMain::UpdateExchangeActions);
     for (QMenu *menu : { m_mainMenu, m_trayMenu }) {
         menu->addActions({ m_actionEditCategories, m_actionNewNoteInList });
         menu->addSeparator();
+        if (menu == m_mainMenu) {
+            menu->addActions({ m_actionExportBin, m_actionExportBinAll, m_actionImportBin });
+            menu->addSeparator();
+        }
         menu->addActions({ m_actionShowMainWindow, m_actionOptions });
         menu->addSeparator();
-        menu->addActions({ m_actionTour, m_actionShowAbout });
+        menu->addActions({ m_actionTour, m_actionHelp, m_actionShowAbout });
         menu->addSeparator();
         menu->addAction(m_actionExitProgram);
     }
@@ -206,14 +238,27 @@ void TORVA_FormMain::CreateMenus()
     connect(m_mainMenu, &QMenu::aboutToHide, m_labelMenu, [this] { m_labelMenu->move(0, 0); });
 }
 
-template <class T> void TORVA_FormMain::RunDialog()
+template <class T> void TORVA_FormMain::RunDialog(const std::function<void(T &)> &setup)
 {
     TQvAppObj *app = AppObj();
     if (!app)
         return;
     LockAutoHide();
     const auto unlock = qScopeGuard([this] { UnlockAutoHide(); });
-    TQvDialogForm::Execute<T>(app);
+    TQvDialogForm::Execute<T>(app, setup);
+}
+
+void TORVA_FormMain::EditCategories()
+{
+    RunDialog<TFormCategory>([this](TFormCategory &dialog) {
+        // Its "Import" is this window's import, which the dialog follows through the change notices.
+        dialog.SetImportCommand([this] { m_actionImportBin->trigger(); });
+        dialog.SetBusyWindowFactory([app = AppObj()](const QString &title) -> QWidget * {
+            TFormWorking *busy = MakeBusyWindow(app, title);
+            busy->show();
+            return busy;
+        });
+    });
 }
 
 bool TORVA_FormMain::LabelMenuEvent(QEvent *event)
@@ -410,6 +455,10 @@ void TORVA_FormMain::CreateList()
     m_labelHint = new QLabel(m_toolBarBottom);
     m_labelHint->setObjectName(QStringLiteral("LabelHint"));
     m_labelHint->setWordWrap(true);
+    // The longest hints take two lines of the bar, not three.
+    QFont hintFont = m_labelHint->font();
+    hintFont.setPixelSize(11);
+    m_labelHint->setFont(hintFont);
     m_labelSelect = new QLabel(m_toolBarBottom);
     m_labelSelect->setObjectName(QStringLiteral("LabelSelect"));
     m_labelSelect->setFixedWidth(70);
@@ -452,11 +501,8 @@ void TORVA_FormMain::InitOnce()
     m_notesManager->SetMakeFrameVisibleHook([this](TFrameNote *frame) { MakeFrameVisible(frame); });
     m_notesManager->SetNewNoteAction(m_actionNewNoteInList);
     m_notesManager->SetEditCategoriesAction(m_actionEditCategories);
-    m_notesManager->SetBusyWindowFactory([](TQvAppObj *appObj, const QString &title) -> TQvForm * {
-        auto *busy = new TFormWorking(appObj);
-        busy->SetTitle(title);
-        return busy;
-    });
+    m_notesManager->SetBusyWindowFactory(
+        [](TQvAppObj *appObj, const QString &title) -> TQvForm * { return MakeBusyWindow(appObj, title); });
     // Thousands of frames are made while the panel is hidden, and laid out once at the end.
     m_panelNote->hide();
     m_notesManager->RebuildViews();
@@ -966,6 +1012,7 @@ void TORVA_FormMain::UpdateSelectCount()
         // The count is shown again in 200 ms.
     }
     UpdateMoveActions();
+    UpdateExchangeActions();
 }
 
 void TORVA_FormMain::LabelMinimizeClick()
@@ -981,4 +1028,242 @@ void TORVA_FormMain::closeEvent(QCloseEvent *event)
         m_actionShowMainWindow->setChecked(false);
         StoreVisibility(false);
     }
+}
+
+void TORVA_FormMain::TrayIconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::DoubleClick) {
+        BringForward();
+    } else if (reason == QSystemTrayIcon::Trigger && isVisible()) {
+        // One click gives the program the keyboard and changes nothing that can be seen; a hidden
+        // window stays hidden.
+        activateWindow();
+    }
+}
+
+void TORVA_FormMain::AutoHideChanged(bool value)
+{
+    TQvForm::AutoHideChanged(value);
+    if (m_sbAutoHide)
+        m_sbAutoHide->setIcon(QvNoteIcons::ImageListSmall(AutoHide() ? 2 : 3));
+}
+
+void TORVA_FormMain::FormPriorityChanged(int value)
+{
+    TQvForm::FormPriorityChanged(value);
+    if (m_sbFormPriority)
+        m_sbFormPriority->setIcon(QvNoteIcons::ImageListSmall(FormPriority() == 1 ? 1 : 0));
+}
+
+void TORVA_FormMain::CreateExchange()
+{
+    m_actionExportBin = MakeAction(this, "ActionExportBin", QStringLiteral("Export Selected Notes..."),
+        QStringLiteral("Export selected notes and their categories."));
+    connect(m_actionExportBin, &QAction::triggered, this, [this] { ExportBin(false); });
+    m_actionExportBinAll = MakeAction(this, "ActionExportBinAll", QStringLiteral("Export All Notes..."),
+        QStringLiteral("Export all notes and their categories."));
+    connect(m_actionExportBinAll, &QAction::triggered, this, [this] { ExportBin(true); });
+    m_actionImportBin = MakeAction(
+        this, "ActionImportBin", QStringLiteral("Import Notes..."), QStringLiteral("Import notes and categories."));
+    connect(m_actionImportBin, &QAction::triggered, this, &TORVA_FormMain::ImportBin);
+    for (QAction *action : { m_actionExportBin, m_actionExportBinAll })
+        action->setIcon(QvDialogIcons::Icon(QvDialogIcons::Kind::Export));
+    m_actionImportBin->setIcon(QvDialogIcons::Icon(QvDialogIcons::Kind::Import));
+
+    m_exportMenu = new QMenu(this);
+    m_exportMenu->setObjectName(QStringLiteral("PMExport"));
+    m_exportMenu->addAction(m_actionExportBin);
+    m_exportCategoryMenu = m_exportMenu->addMenu(QStringLiteral("Export a Whole Category"));
+    m_exportCategoryMenu->setObjectName(QStringLiteral("MIExportCategory"));
+    QvControlHint::Set(
+        m_exportCategoryMenu->menuAction(), QStringLiteral("Export all notes of one category and the category."));
+    m_exportMenu->addAction(m_actionExportBinAll);
+    connect(m_exportMenu, &QMenu::aboutToShow, this, &TORVA_FormMain::UpdateExchangeActions);
+    connect(m_exportCategoryMenu, &QMenu::aboutToShow, this, &TORVA_FormMain::ExportCategoryMenuShown);
+
+    // The two caption toggles, one above the other, left of the command buttons.
+    m_sbAutoHide = MakeToolButton(m_toolBarTop, "SBAutoHide", QString(),
+        QStringLiteral("Set whether the form should scroll out when at the edge of the screen."));
+    connect(m_sbAutoHide, &QToolButton::clicked, this, [this] { SetAutoHide(!AutoHide()); });
+    m_sbFormPriority = MakeToolButton(
+        m_toolBarTop, "SBFormPriority", QString(), QStringLiteral("Set whether the form should be top most."));
+    connect(m_sbFormPriority, &QToolButton::clicked, this, [this] { SetFormPriority(FormPriority() == 1 ? 2 : 1); });
+    for (QToolButton *toggle : { m_sbAutoHide, m_sbFormPriority }) {
+        toggle->setFixedSize(16, 16);
+        toggle->setIconSize(QSize(12, 12));
+    }
+    m_sbAutoHide->move(4, 2);
+    m_sbFormPriority->move(4, 18);
+
+    m_sbImport = MakeToolButton(m_toolBarTop, "SBImport", QString(), QvControlHint::Of(m_actionImportBin));
+    m_sbImport->setIcon(m_actionImportBin->icon());
+    connect(m_sbImport, &QToolButton::clicked, m_actionImportBin, &QAction::trigger);
+    m_sbImport->move(126, 6);
+    m_sbExport = MakeToolButton(
+        m_toolBarTop, "SBExport", QString(), QStringLiteral("Export selected notes and their categories."));
+    m_sbExport->setIcon(m_actionExportBin->icon());
+    connect(m_sbExport, &QToolButton::clicked, this, [this] {
+        QvGuiUtilities::PopupMenuAt(
+            m_exportMenu, m_sbExport, QvGuiUtilities::MenuAtLeft | QvGuiUtilities::MenuAtBottom);
+    });
+    m_sbExport->move(156, 6);
+}
+
+void TORVA_FormMain::UpdateExchangeActions()
+{
+    const int selected = m_notesManager ? m_notesManager->SelectedCount() : 0;
+    const int count = m_notesManager ? m_notesManager->Count() : 0;
+    m_actionExportBin->setEnabled(selected > 0);
+    m_actionExportBinAll->setEnabled(count > 0);
+}
+
+void TORVA_FormMain::ExportCategoryMenuShown()
+{
+    TQvAppObj *app = AppObj();
+    m_exportCategoryMenu->clear();
+    if (!app)
+        return;
+    using Kind = TQvCategoryMenuEntry::Kind;
+    // No key is -1: nothing is checked.
+    for (const TQvCategoryMenuEntry &entry : app->CategoryManager()->CategoryMenuEntries(-1)) {
+        switch (entry.kind) {
+        case Kind::Category:
+        case Kind::NoCategory: {
+            // A caption's "&" is a character, not a shortcut mark.
+            QAction *item = m_exportCategoryMenu->addAction(QString(entry.caption).replace(u'&', QStringLiteral("&&")));
+            if (!entry.hint.isEmpty())
+                QvControlHint::Set(item, entry.hint);
+            QvControlTag::Set(item, entry.tag);
+            const int key = entry.tag;
+            connect(item, &QAction::triggered, this, [this, key] { ExportCategory(key); });
+            break;
+        }
+        case Kind::Separator:
+            m_exportCategoryMenu->addSeparator();
+            break;
+        case Kind::EditCategories:
+            m_exportCategoryMenu->addAction(m_actionEditCategories);
+            break;
+        }
+    }
+}
+
+QString TORVA_FormMain::RunLibraryDialog(bool save)
+{
+    QString chosen;
+    QvSystemDialog::Run(this, [this, save, &chosen] {
+        // Made once every window stepped back: a dialog made before would be disabled with its parent.
+        // A window that is hidden or parked at an edge is no place to centre a dialog on.
+        QFileDialog dialog(isVisible() && !Snapped() ? this : nullptr, QString(), QString(),
+            QStringLiteral("Orvella Library (*.ovl)"));
+        dialog.setObjectName(save ? QStringLiteral("SaveDialogBin") : QStringLiteral("OpenDialogBin"));
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(QStringLiteral("ovl"));
+        if (m_libraryDialogHook)
+            chosen = m_libraryDialogHook(&dialog);
+        else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
+    });
+    return chosen;
+}
+
+void TORVA_FormMain::RunReported(const QString &errorKey, const std::function<void()> &command)
+{
+    TQvAppObj *app = AppObj();
+    QString failure;
+    try {
+        command();
+        return;
+    } catch (const EQvError &e) {
+        failure = e.Message();
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    app->MessageDialog(TQvTranslator::FormatMessage(app->Translate(errorKey), { failure }), QvDialog::ButtonsOk,
+        QvDialog::IconError, QString(), 1, nullptr);
+}
+
+void TORVA_FormMain::Inform(const QString &key)
+{
+    TQvAppObj *app = AppObj();
+    app->MessageDialog(app->Translate(key), QvDialog::ButtonsOk, QvDialog::IconInformation, QString(), 1, nullptr);
+}
+
+void TORVA_FormMain::ExportBin(bool all)
+{
+    if (!AppObj() || !m_notesManager)
+        return;
+    // The window stays in while the user picks a file and reads the report.
+    LockAutoHide();
+    const auto unlock = qScopeGuard([this] { UnlockAutoHide(); });
+    RunReported(QString(QvKeys::E004), [this, all] {
+        if (m_notesManager->SelectedCount() == 0 && !(all && m_notesManager->Count() > 0)) {
+            Inform(QString(QvKeys::S020));
+            return;
+        }
+        const QString fileName = RunLibraryDialog(true);
+        if (!fileName.isEmpty())
+            m_notesManager->ExportLibrary(fileName, &TQvExportBinWriter::Create, false, all);
+    });
+}
+
+void TORVA_FormMain::ExportCategory(int categoryKey)
+{
+    TQvAppObj *app = AppObj();
+    if (!app || !m_notesManager)
+        return;
+    LockAutoHide();
+    const auto unlock = qScopeGuard([this] { UnlockAutoHide(); });
+    // An error may not leave an event handler: it is reported like any other export failure.
+    RunReported(QString(QvKeys::E004), [this, app, categoryKey] {
+        const auto collect = [app, categoryKey] {
+            return TQvExporter::CollectCategoryNotes(categoryKey, *app->NoteManager(), *app->CategoryManager());
+        };
+        if (collect().IsEmpty()) {
+            Inform(QString(QvKeys::S031));
+            return;
+        }
+        const QString fileName = RunLibraryDialog(true);
+        // Collected again: the lists may have changed while the dialog was up.
+        if (!fileName.isEmpty())
+            m_notesManager->ExportSet(fileName, &TQvExportBinWriter::Create, collect);
+    });
+}
+
+void TORVA_FormMain::ImportBin()
+{
+    if (!AppObj() || !m_notesManager)
+        return;
+    LockAutoHide();
+    const auto unlock = qScopeGuard([this] { UnlockAutoHide(); });
+    // The library is read whole before anything is merged: a file that cannot be read changes nothing.
+    RunReported(QString(QvKeys::E003), [this] {
+        const QString fileName = RunLibraryDialog(false);
+        if (!fileName.isEmpty())
+            m_notesManager->ImportLibrary(fileName, &TQvImportBinReader::Create);
+    });
+}
+
+QString TORVA_FormMain::HelpFile() const
+{
+    const TQvAppObj *app = AppObj();
+    return app ? app->AppPath() + QStringLiteral("help/index.html") : QString();
+}
+
+void TORVA_FormMain::ShowHelp()
+{
+    TQvAppObj *app = AppObj();
+    if (!app)
+        return;
+    const QString file = HelpFile();
+    if (QFileInfo(file).isFile()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        return;
+    }
+    LockAutoHide();
+    const auto unlock = qScopeGuard([this] { UnlockAutoHide(); });
+    app->MessageDialog(
+        TQvTranslator::FormatMessage(app->Translate(QString(QvKeys::S040)), { QDir::toNativeSeparators(file) }),
+        QvDialog::ButtonsOk, QvDialog::IconWarning, QString(), 1, nullptr);
 }

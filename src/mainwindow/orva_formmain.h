@@ -2,15 +2,16 @@
 
 #include "windows/form.h"
 
+#include <QSystemTrayIcon>
 #include <functional>
 
 class QAction;
 class QActionGroup;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QScrollBar;
-class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 class TFrameNote;
@@ -39,6 +40,8 @@ public:
     void InitDefaults() override;
     void InitOnce() override;
     void SettingsChanged() override;
+    void AutoHideChanged(bool value) override;
+    void FormPriorityChanged(int value) override;
     qint64 WindowMessage(quint32 message, qint64 wParam, qint64 lParam) override;
 
     // Shows or hides the window through "Show Main Window", which stores the choice.
@@ -62,6 +65,36 @@ public:
     QAction *ActionShowAbout() const { return m_actionShowAbout; }
     QAction *ActionShowMainWindow() const { return m_actionShowMainWindow; }
     QAction *ActionExitProgram() const { return m_actionExitProgram; }
+    QAction *ActionExportBin() const { return m_actionExportBin; }
+    QAction *ActionExportBinAll() const { return m_actionExportBinAll; }
+    QAction *ActionImportBin() const { return m_actionImportBin; }
+    QAction *ActionHelp() const { return m_actionHelp; }
+    QMenu *PMExport() const { return m_exportMenu; }
+    QMenu *MenuExportCategory() const { return m_exportCategoryMenu; }
+    QToolButton *SBAutoHide() const { return m_sbAutoHide; }
+    QToolButton *SBFormPriority() const { return m_sbFormPriority; }
+    QToolButton *SBImport() const { return m_sbImport; }
+    QToolButton *SBExport() const { return m_sbExport; }
+
+    // What a click on the tray icon does, by kind of click.
+    void TrayIconActivated(QSystemTrayIcon::ActivationReason reason);
+
+    // Library files. Export writes the selected notes (all notes when all), or every note of one
+    // category (0: the notes without category), with their categories; import merges a library in.
+    // Failures are reported in a message, and a failed import has changed nothing.
+    void ExportBin(bool all);
+    void ExportCategory(int categoryKey);
+    void ImportBin();
+    // Export needs notes: the selected ones, or any.
+    void UpdateExchangeActions();
+    // Stands in for running a library file dialog, which it gets set up: returns the chosen file,
+    // empty for a cancel. For tests; without it the dialog is shown.
+    using LibraryDialogHook = std::function<QString(QFileDialog *dialog)>;
+    void SetLibraryDialogHook(LibraryDialogHook hook) { m_libraryDialogHook = std::move(hook); }
+
+    // The help page in the program's folder, opened in the browser; a missing page is reported.
+    QString HelpFile() const;
+    void ShowHelp();
 
     TQvClockImage *ImageClock() const { return m_imageClock; }
     QTimer *TimerTime() const { return m_timerTime; }
@@ -123,7 +156,15 @@ private:
     void CreateMenus();
     bool LabelMenuEvent(QEvent *event);
     // Shows a dialog of class T modally while the window stays out of its auto-hide.
-    template <class T> void RunDialog();
+    template <class T> void RunDialog(const std::function<void(T &)> &setup = {});
+    void EditCategories();
+    void CreateExchange();
+    // Asks for a library file to write (save) or read, while every window steps back; empty cancels.
+    QString RunLibraryDialog(bool save);
+    void ExportCategoryMenuShown();
+    // Runs an exchange command; an error ends it with the message of errorKey around the failure's text.
+    void RunReported(const QString &errorKey, const std::function<void()> &command);
+    void Inform(const QString &key);
     void StoreVisibility(bool visible);
     void SaveOptions();
     // Runs work with the list laid out once at its end.
@@ -147,6 +188,17 @@ private:
     QAction *m_actionOptions = nullptr;
     QAction *m_actionTour = nullptr;
     QAction *m_actionShowAbout = nullptr;
+    QAction *m_actionExportBin = nullptr;
+    QAction *m_actionExportBinAll = nullptr;
+    QAction *m_actionImportBin = nullptr;
+    QAction *m_actionHelp = nullptr;
+    QMenu *m_exportMenu = nullptr;
+    QMenu *m_exportCategoryMenu = nullptr;
+    QToolButton *m_sbAutoHide = nullptr;
+    QToolButton *m_sbFormPriority = nullptr;
+    QToolButton *m_sbImport = nullptr;
+    QToolButton *m_sbExport = nullptr;
+    LibraryDialogHook m_libraryDialogHook;
     TQvInstancePort *m_instancePort;
     bool m_shuttingDown = false;
 

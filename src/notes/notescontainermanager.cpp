@@ -632,6 +632,12 @@ TQvExportSet TQvNotesContainerManager::CollectNotes(bool onlyDesktop, bool all) 
 void TQvNotesContainerManager::ExportLibrary(
     const QString &fileName, TQvExportWriterClass writerClass, bool onlyDesktop, bool all)
 {
+    ExportSet(fileName, writerClass, [this, onlyDesktop, all] { return CollectNotes(onlyDesktop, all); });
+}
+
+void TQvNotesContainerManager::ExportSet(
+    const QString &fileName, TQvExportWriterClass writerClass, const std::function<TQvExportSet()> &collect)
+{
     if (!m_appObj)
         return;
     TQvAppObj *app = m_appObj;
@@ -640,7 +646,7 @@ void TQvNotesContainerManager::ExportLibrary(
     if (busy)
         busy->show();
 
-    const TQvExportSet set = CollectNotes(onlyDesktop, all);
+    const TQvExportSet set = collect();
     TQvExporter exporter(app);
     exporter.ExportToFile(set.notes, set.categories, fileName, writerClass);
 

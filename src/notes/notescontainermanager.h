@@ -159,6 +159,9 @@ public:
     // Writes those notes into a library file behind the busy window, then reports with S019.
     // Failures go on to the caller.
     void ExportLibrary(const QString &fileName, TQvExportWriterClass writerClass, bool onlyDesktop, bool all);
+    // The same for the notes and categories that collect gathers once the busy window is up.
+    void ExportSet(
+        const QString &fileName, TQvExportWriterClass writerClass, const std::function<TQvExportSet()> &collect);
     // Reads and merges a library behind the busy window, then shows the counts in the import result
     // window. Failures go on to the caller; the result window is not shown then.
     void ImportLibrary(const QString &fileName, TQvImportReaderClass readerClass);

@@ -10,22 +10,7 @@
 #include <QUrl>
 
 #include "dialogs/dialogfixture.h"
-
-namespace {
-
-// Stands in for the desktop's browser.
-class UrlRecorder final : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void Open(const QUrl &url) { opened.append(url); }
-};
-
-}
+#include "dialogs/urlrecorder.h"
 
 class FormAboutTest : public DialogFixture
 {
@@ -138,5 +123,3 @@ TEST_F(FormAboutTest, LinksOpenTheirAddressAndCloseAnswersEnterAndEscape)
     PressKey(*dialog, Qt::Key_Enter);
     EXPECT_EQ(dialog->ModalResult(), QvDialog::IdOk) << "Enter on a link goes to the close button";
 }
-
-#include "formabout_test.moc"

@@ -343,6 +343,7 @@ TEST_F(TranslatorTest, ShippedTextsAreCompleteAndTakeTheirArguments)
         { QStringLiteral("S034"), QStringLiteral("s") },
         { QStringLiteral("S035"), QStringLiteral("s") },
         { QStringLiteral("S036"), QStringLiteral("s") },
+        { QStringLiteral("S040"), QStringLiteral("s") },
         { QStringLiteral("E003"), QStringLiteral("s") },
         { QStringLiteral("E004"), QStringLiteral("s") },
     };

@@ -2,14 +2,19 @@
 
 #include "model/settings.h"
 #include "model/utilities.h"
+#include "notes/noteicons.h"
+#include "persistence/windowservices.h"
 #include "platform/inifile.h"
+#include "windows/controlhint.h"
 #include "windows/formtexts.h"
 #include "windows/glyphlabel.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 
 #include "windows/formfixture.h"
 
@@ -35,6 +40,10 @@ protected:
         stored.Load();
         return stored.Settings()->ShowMainWindow();
     }
+
+    // A glyph as it is drawn, to compare with the image it should be.
+    static QImage Glyph(const QIcon &icon) { return icon.pixmap(QSize(12, 12)).toImage(); }
+    static QImage SmallImage(int index) { return Glyph(QvNoteIcons::ImageListSmall(index)); }
 };
 
 TEST_F(FormMainTest, OpensAtItsDesignSizeAndMayGrowWithoutLimit)
@@ -139,6 +148,114 @@ TEST_F(FormMainTest, TheLanguageFileGetsTheHintsOfTheActions)
         QStringLiteral("Shut down Orvella."));
     EXPECT_EQ(language.ReadString(QStringLiteral("TORVA_FormMain"), QStringLiteral("ActionShowMainWindow.Hint"), {}),
         QStringLiteral("Change the visibility of the main window."));
+}
+
+TEST_F(FormMainTest, TheTogglesSwitchScrollOutAndTopMostAndAreStoredWithThePlacement)
+{
+    ASSERT_NE(SmallImage(0), SmallImage(1));
+    ASSERT_NE(SmallImage(2), SmallImage(3));
+    TORVA_FormMain *main = Main();
+    main->show();
+    EXPECT_EQ(main->SBAutoHide()->geometry(), QRect(4, 2, 16, 16));
+    EXPECT_EQ(main->SBFormPriority()->geometry(), QRect(4, 18, 16, 16));
+
+    // Each click flips the state; the glyph shows the state, whoever changed it.
+    const struct
+    {
+        const char *step;
+        bool autoHide;
+        int priority;
+    } steps[] = { { "first clicks", false, 1 }, { "second clicks", true, 2 } };
+    EXPECT_TRUE(main->AutoHide());
+    EXPECT_EQ(main->FormPriority(), 2);
+    EXPECT_EQ(Glyph(main->SBAutoHide()->icon()), SmallImage(2));
+    EXPECT_EQ(Glyph(main->SBFormPriority()->icon()), SmallImage(0));
+    for (const auto &step : steps) {
+        QTest::mouseClick(main->SBAutoHide(), Qt::LeftButton);
+        QTest::mouseClick(main->SBFormPriority(), Qt::LeftButton);
+        EXPECT_EQ(main->AutoHide(), step.autoHide) << step.step;
+        EXPECT_EQ(main->FormPriority(), step.priority) << step.step;
+        EXPECT_EQ(main->windowFlags().testFlag(Qt::WindowStaysOnTopHint), step.priority == 2) << step.step;
+        EXPECT_EQ(Glyph(main->SBAutoHide()->icon()), SmallImage(step.autoHide ? 2 : 3)) << step.step;
+        EXPECT_EQ(Glyph(main->SBFormPriority()->icon()), SmallImage(step.priority == 2 ? 0 : 1)) << step.step;
+    }
+
+    // Switched off, they stay off in the next run.
+    QTest::mouseClick(main->SBAutoHide(), Qt::LeftButton);
+    QTest::mouseClick(main->SBFormPriority(), Qt::LeftButton);
+    manager->FreeAllForms();
+    const IniFile store(folder.File(QStringLiteral("FormStat.qvfs")));
+    EXPECT_EQ(store.ReadString(QStringLiteral("ORVA_FormMain"), QStringLiteral("AutoHide"), {}), QStringLiteral("0"));
+    EXPECT_EQ(store.ReadString(QStringLiteral("ORVA_FormMain"), QStringLiteral("Priority"), {}), QStringLiteral("1"));
+    main = Main();
+    EXPECT_FALSE(main->AutoHide());
+    EXPECT_EQ(main->FormPriority(), 1);
+    EXPECT_EQ(Glyph(main->SBAutoHide()->icon()), SmallImage(3));
+    EXPECT_EQ(Glyph(main->SBFormPriority()->icon()), SmallImage(1));
+}
+
+TEST_F(FormMainTest, EveryButtonHasItsHintAndRunsItsCommand)
+{
+    TORVA_FormMain *main = Main();
+    main->show();
+    QWidget *toolBar = main->findChild<QWidget *>(QStringLiteral("ToolBarTopBack"));
+    ASSERT_NE(toolBar, nullptr);
+    const QList<QToolButton *> buttons = toolBar->findChildren<QToolButton *>();
+    EXPECT_EQ(buttons.size(), 8);
+    for (const QToolButton *button : buttons)
+        EXPECT_FALSE(QvControlHint::Of(button).isEmpty()) << button->objectName().toStdString();
+    const struct
+    {
+        QToolButton *button;
+        QPoint at;
+        const char *hint;
+    } designed[] = {
+        { main->SBAutoHide(), { 4, 2 }, "Set whether the form should scroll out when at the edge of the screen." },
+        { main->SBFormPriority(), { 4, 18 }, "Set whether the form should be top most." },
+        { main->SBImport(), { 126, 6 }, "Import notes and categories." },
+        { main->SBExport(), { 156, 6 }, "Export selected notes and their categories." },
+    };
+    for (const auto &d : designed) {
+        EXPECT_EQ(d.button->pos(), d.at) << d.hint;
+        EXPECT_EQ(QvControlHint::Of(d.button), QLatin1StringView(d.hint));
+    }
+
+    // Import asks for a file to read; export opens its menu below the button.
+    QList<QFileDialog::AcceptMode> dialogs;
+    main->SetLibraryDialogHook([&dialogs](QFileDialog *dialog) {
+        dialogs.append(dialog->acceptMode());
+        return QString();
+    });
+    QTest::mouseClick(main->SBImport(), Qt::LeftButton);
+    EXPECT_EQ(dialogs, QList { QFileDialog::AcceptOpen });
+    QTest::mouseClick(main->SBExport(), Qt::LeftButton);
+    ASSERT_TRUE(main->PMExport()->isVisible());
+    EXPECT_GE(main->PMExport()->y(), main->SBExport()->mapToGlobal(QPoint(0, main->SBExport()->height())).y());
+    main->PMExport()->hide();
+}
+
+TEST_F(FormMainTest, OneClickOnTheTrayIconShowsNothingTwoShowTheWindow)
+{
+    TORVA_FormMain *main = Main();
+    main->show();
+    main->SetMainWindowVisible(false);
+    const struct
+    {
+        const char *how;
+        std::function<void()> click;
+        bool shown;
+    } ways[] = {
+        { "one click", [main] { main->TrayIconActivated(QSystemTrayIcon::Trigger); }, false },
+        { "a middle click", [main] { main->TrayIconActivated(QSystemTrayIcon::MiddleClick); }, false },
+        { "a double click", [main] { main->TrayIconActivated(QSystemTrayIcon::DoubleClick); }, true },
+        { "a second start", [main] { main->WindowMessage(QvMessages::InstanceComeForward, 0, 0); }, true },
+    };
+    for (const auto &way : ways) {
+        way.click();
+        EXPECT_EQ(main->isVisible(), way.shown) << way.how;
+        EXPECT_EQ(StoredShowMainWindow(), way.shown) << way.how;
+        main->SetMainWindowVisible(false);
+    }
 }
 
 }

@@ -62,17 +62,25 @@ protected:
 TEST_F(FormMainMenuTest, BothMenusHoldTheCommandsInOrderWithTheirHints)
 {
     TORVA_FormMain *main = Main();
-    const QStringList expected { "Categories...", "New Note", "-", "Show Main Window", "Preferences...", "-",
-        "Getting Started Tour...", "About Orvella...", "-", "Shut Down Orvella" };
-    EXPECT_EQ(Entries(main->PMMain()), expected);
-    EXPECT_EQ(Entries(main->PMTray()), expected);
-    // The same commands, not copies of them.
+    EXPECT_EQ(Entries(main->PMMain()),
+        QStringList({ "Categories...", "New Note", "-", "Export Selected Notes...", "Export All Notes...",
+            "Import Notes...", "-", "Show Main Window", "Preferences...", "-", "Getting Started Tour...",
+            "Orvella Help...", "About Orvella...", "-", "Shut Down Orvella" }));
+    EXPECT_EQ(Entries(main->PMTray()),
+        QStringList({ "Categories...", "New Note", "-", "Show Main Window", "Preferences...", "-",
+            "Getting Started Tour...", "Orvella Help...", "About Orvella...", "-", "Shut Down Orvella" }));
+    // The same commands, not copies of them: the tray's are the main menu's without the exchange.
     const auto commands = [](const QMenu *menu) {
         QList<QAction *> actions = menu->actions();
         actions.removeIf([](const QAction *action) { return action->isSeparator(); });
         return actions;
     };
-    EXPECT_EQ(commands(main->PMMain()), commands(main->PMTray()));
+    QList<QAction *> exchangeless = commands(main->PMMain());
+    for (QAction *exchange : { main->ActionExportBin(), main->ActionExportBinAll(), main->ActionImportBin() })
+        EXPECT_EQ(exchangeless.removeAll(exchange), 1);
+    EXPECT_EQ(exchangeless, commands(main->PMTray()));
+    EXPECT_EQ(main->PMExport()->actions().constFirst(), main->ActionExportBin());
+    EXPECT_EQ(main->PMExport()->actions().constLast(), main->ActionExportBinAll());
     EXPECT_EQ(main->PMMain()->actions().at(1), main->ActionNewNoteInList());
     EXPECT_EQ(main->NotesManager()->EditCategoriesAction(), main->ActionEditCategories());
 
@@ -85,6 +93,11 @@ TEST_F(FormMainMenuTest, BothMenusHoldTheCommandsInOrderWithTheirHints)
         { main->ActionOptions(), "Open the Preferences dialog and change your settings." },
         { main->ActionTour(), "Start the getting started tour." },
         { main->ActionShowAbout(), "Open the About dialog." },
+        { main->ActionHelp(), "Open the help document of Orvella." },
+        { main->ActionExportBin(), "Export selected notes and their categories." },
+        { main->ActionExportBinAll(), "Export all notes and their categories." },
+        { main->ActionImportBin(), "Import notes and categories." },
+        { main->PMExport()->actions().at(1), "Export all notes of one category and the category." },
     };
     for (const auto &entry : hints)
         EXPECT_EQ(QvControlHint::Of(entry.action), QLatin1StringView(entry.hint)) << entry.hint;

@@ -3,4 +3,5 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     mainwindow/formmainlist_test.cpp
     mainwindow/formmainclock_test.cpp
     mainwindow/formmainmenu_test.cpp
+    mainwindow/formmainexchange_test.cpp
 )
