@@ -706,10 +706,21 @@ void TFormCategory::ActionExportExecute()
             selected.append(category);
     }
     const TQvExportSet set = TQvExporter::CollectCategories(selected);
-    TQvExporter exporter(app);
-    exporter.ExportToFile(set.notes, set.categories, fileName);
+    // A failed write (full disk, no right to the folder) is reported; the dialog stays usable.
+    QString failure;
+    try {
+        TQvExporter exporter(app);
+        exporter.ExportToFile(set.notes, set.categories, fileName);
+    } catch (const EQvError &e) {
+        failure = e.Message();
+    }
     if (busy) {
         busy->hide();
+    }
+    if (!failure.isNull()) {
+        app->MessageDialog(TQvTranslator::FormatMessage(app->Translate(QString(QvKeys::E004)), { failure }),
+            QvDialog::ButtonsOk, QvDialog::IconError, QString(), 1, nullptr);
+        return;
     }
     app->MessageDialog(Translated(QvKeys::S019, { int(set.notes.size()), int(set.categories.size()), fileName }),
         QvDialog::ButtonsOk, QvDialog::IconInformation, QString(), 1, nullptr);

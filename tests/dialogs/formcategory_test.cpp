@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -317,6 +318,17 @@ TEST_F(FormCategoryTest, ExportWritesTheSelectedCategoriesWithTheirNotesAndImpor
     dialog->SetSaveFileChooser([] { return QString(); });
     dialog->ActionExport()->trigger();
     EXPECT_EQ(asked.size(), 1) << "a cancelled save dialog exports nothing";
+
+    // A target that cannot be written is reported as a failed export, and the dialog stays open.
+    const QString blocked = folder.File(QStringLiteral("no-such-folder/out.ovl"));
+    dialog->SetSaveFileChooser([&blocked] { return blocked; });
+    answers = { QvDialog::IdOk };
+    dialog->ActionExport()->trigger();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1].message.startsWith(Translated("E004").section(QStringLiteral("%s"), 0, 0)))
+        << asked[1].message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(blocked));
+    EXPECT_TRUE(dialog->isVisible());
 
     int imports = 0;
     dialog->SetImportCommand([&imports] { ++imports; });
