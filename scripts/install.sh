@@ -91,9 +91,10 @@ refresh_caches() {
     fi
 }
 
-# Removes the files of the manifest that are program files, then the folders left empty.
+# Removes the program files of the manifest that the given list does not hold, then their folders
+# when that leaves them empty (deepest first).
 remove_program_files() {
-    local keep_listed=$1 rel
+    local keep_listed=$1 rel dir
     [ -f "$manifest" ] || return 0
     while IFS= read -r rel; do
         [ -n "$rel" ] || continue
@@ -101,7 +102,12 @@ remove_program_files() {
         grep -qxF -- "$rel" "$keep_listed" 2>/dev/null && continue
         rm -f -- "$prefix/$rel"
     done <"$manifest"
-    find "$prefix" -mindepth 1 -depth -type d -empty -delete 2>/dev/null || true
+    sed -n 's|/[^/]*$||p' "$manifest" | sort -ru | while IFS= read -r dir; do
+        while [ "$dir" != . ]; do
+            rmdir -- "$prefix/$dir" 2>/dev/null || break
+            dir=$(dirname "$dir")
+        done
+    done
 }
 
 remove_icons() {

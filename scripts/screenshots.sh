@@ -53,6 +53,8 @@ today=$(((now + offset_seconds) / 86400 + 25569))
 at() { # days from today, hour, minute
     awk -v d="$(($today + $1))" -v h="$2" -v m="$3" 'BEGIN { printf "%.10f", d + (h * 60 + m) / 1440 }'
 }
+# A note with an alarm set is highlighted from one day before its deadline: deadlines two or more
+# days ahead keep every picture the same at any time of day.
 note() { # key category caption text priority unfold desktop highlighted finished deadline alarm-minutes
     local deadline=${10} alarm=${11} alarm_at=-1 highlight_at=-1 on=false
     if [ "$deadline" != -1 ]; then
@@ -71,14 +73,14 @@ note() { # key category caption text priority unfold desktop highlighted finishe
 }
 {
     echo '{"kind": "notes", "items": ['
-    note 2 1 "Call the bank" "Ask about the standing order for the rent." 3 true true false false "$(at 1 10 30)" 15
+    note 2 1 "Call the bank" "Ask about the standing order for the rent." 3 true true false false "$(at 2 10 30)" 15
     echo ,
     note 4 1 "Renew the passport" "Photos are in the top drawer." 2 true false false false "$(at -1 9 0)" -
     echo ,
     note 3 1 "Birthday present" "Something for the garden: seeds, gloves, a good trowel." 1 true false true false -1 -
     echo ,
     note 1 2 "Quarterly report" "Sales figures are in.\\r\\nWrite the summary and send it round before the meeting." \
-        2 true false false false "$(at 2 17 0)" 60
+        2 true false false false "$(at 3 17 0)" 60
     echo ,
     note 5 2 "Team meeting" "Agenda sent, room booked." 0 true false false true -1 -
     echo ,

@@ -54,10 +54,13 @@ prefix="$HOME/.local/opt/orvella"
 check_installed "$prefix" "\"$prefix/orvella\""
 cmp -s "$work/run/Notes.qvnl" "$prefix/Notes.qvnl" || fail "default notes not copied"
 
-# The user works: the data changes, and an autostart entry from a build folder exists.
+# The user works: the data changes, a library file is saved beside it, and an autostart entry
+# from a build folder exists.
 for f in "${data_files[@]}"; do
     echo "the user's $f" >"$prefix/$f"
 done
+mkdir -p "$prefix/libraries"
+echo "library" >"$prefix/libraries/work.ovl"
 mkdir -p "$(dirname "$autostart")"
 printf '[Desktop Entry]\nType=Application\nName=Orvella\nExec="/somewhere/build/release/bin/orvella"\n' >"$autostart"
 
@@ -94,6 +97,7 @@ for f in "${data_files[@]}"; do
     [ "$(cat "$prefix/$f")" = "the user's $f" ] || fail "uninstall lost $f"
 done
 [ ! -e "$autostart" ] || fail "autostart entry of the removed program left"
+[ -f "$prefix/libraries/work.ovl" ] || fail "a file of the user in the program folder was removed"
 
 # A folder with a space and a quote: the Exec value quotes and escapes it.
 prefix="$work/my \"apps\"/orvella"
