@@ -22,9 +22,9 @@ if [ "${1:-}" != "--scale" ]; then
     mkdir -p "$out"
     installation=$(mktemp -d)
     trap 'rm -rf "$installation"' EXIT
-    "$root/scripts/make-installation.sh" "$run_dir" "$installation/Orvella" 0
-    "$0" --scale 1 "$installation/Orvella" "$out"
-    "$0" --scale 2 "$installation/Orvella" "$out"
+    "$root/scripts/make-installation.sh" "$run_dir" "$installation/.local/opt/orvella" 0
+    "$0" --scale 1 "$installation/.local/opt/orvella" "$out"
+    "$0" --scale 2 "$installation/.local/opt/orvella" "$out"
     mkdir -p "$root/docs/images" "$root/resources/help/images"
     cp "$out"/{main-window,desktop-note}.png "$root/docs/images/"
     cp "$out"/{main-window,main-menu,desktop-note,deadline-editor,categories,preferences}.png \
