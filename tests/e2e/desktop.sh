@@ -42,6 +42,7 @@ wait_for() {
 
 # The display: a free number picked at random from a high range, away from the low numbers that
 # other X servers of the machine start with; a number taken meanwhile is given up for another.
+# ORVELLA_E2E_SCREEN sets another screen size (the screenshots at 200 % want a larger one).
 start_desktop() {
     local n attempt
     DISPLAY=""
@@ -49,7 +50,7 @@ start_desktop() {
         n=$((RANDOM % 800 + 100))
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
         # -noreset: a server that resets when its last client leaves refuses the next one for a moment.
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${ORVELLA_E2E_SCREEN:-1280x800x24}" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
         started+=($!)
         if wait_for 30 xdpyinfo -display ":$n" && kill -0 "${started[-1]}" 2>/dev/null; then
             export DISPLAY=":$n"

@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# Installs Orvella for the current user: builds it in Release, copies the runnable folder to a
+# folder the user owns and adds a launcher with the program's icon to the applications menu.
+# The program keeps its data beside itself, so an update replaces the program's files and keeps
+# the user's notes, categories, options and window placements.
+set -euo pipefail
+
+usage() {
+    cat >&2 <<'EOF'
+Usage: install.sh [--prefix DIR] [--from RUN_DIR] [--uninstall [--remove-data]]
+  --prefix DIR    the program folder (default ~/.local/opt/orvella)
+  --from RUN_DIR  install this runnable folder instead of building one
+  --uninstall     remove the program, its launcher and its icons; the data files stay
+  --remove-data   with --uninstall: remove the data files too
+EOF
+    exit 2
+}
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+prefix="$HOME/.local/opt/orvella"
+run_dir=""
+uninstall=false
+remove_data=false
+while [ $# -gt 0 ]; do
+    case $1 in
+    --prefix) [ $# -ge 2 ] || usage && prefix=$2 && shift 2 ;;
+    --from) [ $# -ge 2 ] || usage && run_dir=$2 && shift 2 ;;
+    --uninstall) uninstall=true && shift ;;
+    --remove-data) remove_data=true && shift ;;
+    *) usage ;;
+    esac
+done
+[ "$remove_data" = false ] || [ "$uninstall" = true ] || usage
+prefix=$(realpath -m "$prefix")
+
+# The base folders of the XDG rules; a relative value is to be ignored.
+data_home=${XDG_DATA_HOME:-}
+[[ $data_home == /* ]] || data_home="$HOME/.local/share"
+config_home=${XDG_CONFIG_HOME:-}
+[[ $config_home == /* ]] || config_home="$HOME/.config"
+launcher="$data_home/applications/orvella.desktop"
+icons="$data_home/icons/hicolor"
+autostart="$config_home/autostart/orvella.desktop"
+manifest="$prefix/.orvella-files"
+data_files=(Notes.qvnl Categories.qvcl Options.qvod FormStat.qvfs)
+
+is_data_file() {
+    local name
+    for name in "${data_files[@]}"; do
+        [ "$1" = "$name" ] && return 0
+    done
+    return 1
+}
+
+# The Exec value of a desktop entry for a program path: quoted, with the backslash escapes of a
+# quoted argument, then of a string value, and % doubled (as the program writes its autostart entry).
+exec_value() {
+    local path=$1 quoted="" c i
+    for ((i = 0; i < ${#path}; i++)); do
+        c=${path:i:1}
+        case $c in
+        '"' | '`' | '$' | '\') quoted+="\\$c" ;;
+        *) quoted+=$c ;;
+        esac
+    done
+    quoted="\"$quoted\""
+    quoted=${quoted//\\/\\\\}
+    printf '%s' "${quoted//%/%%}"
+}
+
+# The running program holds a kernel lock on this file in its data folder.
+refuse_while_running() {
+    local lock="$prefix/.orvella.lock"
+    if [ -e "$lock" ] && command -v flock >/dev/null && ! flock -n "$lock" true; then
+        echo "Orvella is running from $prefix: shut it down first (\"Shut Down Orvella\" in its tray menu)." >&2
+        exit 1
+    fi
+}
+
+# The value of the Exec key of a desktop entry, as written.
+exec_of() {
+    sed -n 's/^Exec=//p' "$1" | head -n 1
+}
+
+refresh_caches() {
+    if command -v update-desktop-database >/dev/null; then
+        update-desktop-database -q "$data_home/applications" 2>/dev/null || true
+    fi
+    if command -v gtk-update-icon-cache >/dev/null && [ -d "$icons" ]; then
+        gtk-update-icon-cache -q -t -f "$icons" 2>/dev/null || true
+    fi
+}
+
+# Removes the program files of the manifest that the given list does not hold, then their folders
+# when that leaves them empty (deepest first).
+remove_program_files() {
+    local keep_listed=$1 rel dir
+    [ -f "$manifest" ] || return 0
+    while IFS= read -r rel; do
+        [ -n "$rel" ] || continue
+        is_data_file "$rel" && continue
+        grep -qxF -- "$rel" "$keep_listed" 2>/dev/null && continue
+        rm -f -- "$prefix/$rel"
+    done <"$manifest"
+    sed -n 's|/[^/]*$||p' "$manifest" | sort -ru | while IFS= read -r dir; do
+        while [ "$dir" != . ]; do
+            rmdir -- "$prefix/$dir" 2>/dev/null || break
+            dir=$(dirname "$dir")
+        done
+    done
+}
+
+remove_icons() {
+    local icon
+    for icon in "$icons"/*/apps/orvella.png "$icons"/scalable/apps/orvella.svg; do
+        [ -e "$icon" ] && rm -f -- "$icon"
+    done
+    return 0
+}
+
+if [ "$uninstall" = true ]; then
+    refuse_while_running
+    [ -d "$prefix" ] || echo "Nothing installed in $prefix." >&2
+    if [ -d "$prefix" ]; then
+        remove_program_files /dev/null
+        rm -f -- "$manifest" "$prefix/.orvella.lock"
+        if [ "$remove_data" = true ]; then
+            for name in "${data_files[@]}"; do
+                rm -f -- "$prefix/$name"
+            done
+        fi
+        rmdir -- "$prefix" 2>/dev/null || echo "Kept in $prefix: $(ls -A "$prefix" | tr '\n' ' ')"
+    fi
+    # The session would start a program that is gone.
+    if [ -f "$autostart" ] && [ "$(exec_of "$autostart")" = "$(exec_value "$prefix/orvella")" ]; then
+        rm -f -- "$autostart"
+    fi
+    rm -f -- "$launcher"
+    remove_icons
+    refresh_caches
+    echo "Orvella removed from $prefix."
+    exit 0
+fi
+
+if [ -z "$run_dir" ]; then
+    "$root/scripts/build-release.sh"
+    run_dir="$root/build/release/bin"
+fi
+run_dir=$(realpath -m "$run_dir")
+[ -x "$run_dir/orvella" ] || {
+    echo "no runnable folder: $run_dir" >&2
+    exit 1
+}
+[ "$run_dir" != "$prefix" ] || {
+    echo "the runnable folder is the program folder: $prefix" >&2
+    exit 1
+}
+refuse_while_running
+
+# The program's files, each copied beside its place and renamed over it (a running copy of the
+# old program keeps its file); the data files only when the installation has none yet.
+mkdir -p "$prefix"
+new_manifest=$(mktemp "$prefix/.orvella-files.XXXXXX")
+trap 'rm -f -- "$new_manifest"' EXIT
+(cd "$run_dir" && find . -type f ! -name .orvella.lock ! -name '.orvella-files*' -printf '%P\n' | sort) >"$new_manifest"
+while IFS= read -r rel; do
+    target="$prefix/$rel"
+    is_data_file "$rel" && [ -e "$target" ] && continue
+    mkdir -p "$(dirname "$target")"
+    cp -p -- "$run_dir/$rel" "$target.new"
+    mv -f -- "$target.new" "$target"
+done <"$new_manifest"
+# Files of an earlier version that this one no longer has.
+remove_program_files "$new_manifest"
+mv -f -- "$new_manifest" "$manifest"
+trap - EXIT
+
+# The launcher and the icon.
+exec_line=$(exec_value "$prefix/orvella")
+mkdir -p "$(dirname "$launcher")"
+cat >"$launcher.new" <<EOF
+[Desktop Entry]
+Type=Application
+Name=Orvella
+GenericName=Notes
+Comment=Desktop notes with deadlines and alarms
+Exec=$exec_line
+Icon=orvella
+Terminal=false
+Categories=Utility;
+EOF
+mv -f -- "$launcher.new" "$launcher"
+remove_icons
+found_icon=false
+for icon in "$run_dir"/icons/hicolor/*/apps/orvella.png "$run_dir"/icons/hicolor/scalable/apps/orvella.svg; do
+    [ -e "$icon" ] || continue
+    size=$(basename "$(dirname "$(dirname "$icon")")")
+    mkdir -p "$icons/$size/apps"
+    cp -- "$icon" "$icons/$size/apps/"
+    found_icon=true
+done
+[ "$found_icon" = true ] || echo "warning: $run_dir has no icons; the launcher shows a generic one" >&2
+
+# An autostart entry written by another copy of the program (a build folder, say) would start that
+# copy with its own data at the next login: it now starts this one.
+if [ -f "$autostart" ] && [ "$(exec_of "$autostart")" != "$exec_line" ]; then
+    # Through the environment: awk would read escapes in a -v value.
+    line="Exec=$exec_line" awk '/^Exec=/ { print ENVIRON["line"]; next } { print }' "$autostart" >"$autostart.new"
+    mv -f -- "$autostart.new" "$autostart"
+    echo "The autostart entry now starts $prefix/orvella."
+fi
+
+refresh_caches
+echo "Orvella installed in $prefix; start it from the applications menu or with $prefix/orvella."

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# scripts/install.sh from a prebuilt runnable folder into a private home: install, an update that
+# keeps the user's data, the refusal while the program runs, uninstall with and without the data.
+set -u
+run_dir=$1
+install="$(cd "$(dirname "$0")/../.." && pwd)/scripts/install.sh"
+work=$(mktemp -d)
+holder=""
+trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+export HOME="$work/home"
+export XDG_DATA_HOME="$work/data home"
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME"
+# The runnable folder as a build leaves it, without the state of any run.
+cp -r "$run_dir" "$work/run"
+rm -f "$work/run"/{Options.qvod,FormStat.qvfs,.orvella.lock}
+data_files=(Notes.qvnl Categories.qvcl Options.qvod FormStat.qvfs)
+launcher="$XDG_DATA_HOME/applications/orvella.desktop"
+autostart="$XDG_CONFIG_HOME/autostart/orvella.desktop"
+
+check_installed() { # prefix exec-line
+    local prefix=$1
+    [ -x "$prefix/orvella" ] || fail "no program in $prefix"
+    cmp -s "$work/run/DefClock.qvcp" "$prefix/DefClock.qvcp" || fail "DefClock.qvcp not copied"
+    [ -f "$prefix/help/index.html" ] || fail "no help page"
+    [ -f "$prefix/Language/Default.qvlp" ] || fail "no language file"
+    grep -qxF "Exec=$2" "$launcher" || fail "launcher Exec is not $2: $(grep ^Exec "$launcher")"
+    grep -qx 'Icon=orvella' "$launcher" || fail "launcher without Icon=orvella"
+    for size in 16x16 48x48 256x256; do
+        [ -f "$XDG_DATA_HOME/icons/hicolor/$size/apps/orvella.png" ] || fail "no $size icon"
+    done
+    [ ! -e "$HOME/.local/share" ] || fail "launcher or icons outside XDG_DATA_HOME"
+    if command -v desktop-file-validate >/dev/null; then
+        desktop-file-validate "$launcher" || fail "launcher does not validate"
+    fi
+}
+
+check_removed() { # prefix
+    [ ! -e "$1/orvella" ] && [ ! -e "$1/help" ] && [ ! -e "$1/Language" ] && [ ! -e "$1/icons" ] ||
+        fail "program files left in $1: $(ls -A "$1")"
+    [ ! -e "$launcher" ] || fail "launcher left"
+    [ -z "$(find "$XDG_DATA_HOME/icons" -name 'orvella.*' 2>/dev/null)" ] || fail "icons left"
+}
+
+# A first install into the default folder: the defaults of the runnable folder come along.
+prefix="$HOME/.local/opt/orvella"
+"$install" --from "$work/run" >"$work/out" 2>&1 || fail "install: $(cat "$work/out")"
+check_installed "$prefix" "\"$prefix/orvella\""
+cmp -s "$work/run/Notes.qvnl" "$prefix/Notes.qvnl" || fail "default notes not copied"
+
+# The user works: the data changes, a library file is saved beside it, and an autostart entry
+# from a build folder exists.
+for f in "${data_files[@]}"; do
+    echo "the user's $f" >"$prefix/$f"
+done
+mkdir -p "$prefix/libraries"
+echo "library" >"$prefix/libraries/work.ovl"
+mkdir -p "$(dirname "$autostart")"
+printf '[Desktop Entry]\nType=Application\nName=Orvella\nExec="/somewhere/build/release/bin/orvella"\n' >"$autostart"
+
+# An update from a newer build: one file more, one less; the user's data stays.
+echo "new" >"$work/run/added.txt"
+rm "$work/run/Language/Default.qvlp"
+"$install" --from "$work/run" >"$work/out" 2>&1 || fail "update: $(cat "$work/out")"
+for f in "${data_files[@]}"; do
+    [ "$(cat "$prefix/$f")" = "the user's $f" ] || fail "update replaced $f"
+done
+[ -f "$prefix/added.txt" ] || fail "update did not add a new file"
+[ ! -e "$prefix/Language/Default.qvlp" ] || fail "update kept a file the new build no longer has"
+grep -qxF "Exec=\"$prefix/orvella\"" "$autostart" || fail "autostart entry not moved to the installed program"
+grep -qx 'Name=Orvella' "$autostart" || fail "autostart entry lost its other keys"
+cp "$run_dir/Language/Default.qvlp" "$work/run/Language/"
+
+# While the installed program runs (it holds a lock in its folder) nothing is changed.
+(exec 9>>"$prefix/.orvella.lock" && flock 9 && exec sleep 60) &
+holder=$!
+for _ in $(seq 50); do
+    flock -n "$prefix/.orvella.lock" true || break
+    sleep 0.1
+done
+"$install" --from "$work/run" >"$work/out" 2>&1 && fail "install while running succeeded"
+"$install" --uninstall >"$work/out" 2>&1 && fail "uninstall while running succeeded"
+[ -x "$prefix/orvella" ] && [ -f "$launcher" ] || fail "a refused command changed the installation"
+kill "$holder" && wait "$holder" 2>/dev/null
+holder=""
+
+# Uninstall keeps the data and the folder holding it; the autostart entry would start nothing.
+"$install" --uninstall >"$work/out" 2>&1 || fail "uninstall: $(cat "$work/out")"
+check_removed "$prefix"
+for f in "${data_files[@]}"; do
+    [ "$(cat "$prefix/$f")" = "the user's $f" ] || fail "uninstall lost $f"
+done
+[ ! -e "$autostart" ] || fail "autostart entry of the removed program left"
+[ -f "$prefix/libraries/work.ovl" ] || fail "a file of the user in the program folder was removed"
+
+# A folder with a space and a quote: the Exec value quotes and escapes it.
+prefix="$work/my \"apps\"/orvella"
+"$install" --from "$work/run" --prefix "$prefix" >"$work/out" 2>&1 || fail "install: $(cat "$work/out")"
+check_installed "$prefix" "\"$work/my \\\\\"apps\\\\\"/orvella/orvella\""
+
+# Uninstall with the data leaves nothing of the installation.
+"$install" --uninstall --remove-data --prefix "$prefix" >"$work/out" 2>&1 || fail "uninstall: $(cat "$work/out")"
+check_removed "$prefix"
+[ ! -e "$prefix" ] || fail "folder left: $(ls -A "$prefix")"
+
+echo "PASSED"
