@@ -272,7 +272,7 @@ void TFormFirstStart::BuildPages()
         QStringLiteral("First of all, please be aware that Orvella icon is always in the system tray as shown "
                        "in the screenshot. You can double-click on it to bring out the main form of Orvella or "
                        "right-click on it to bring up the popup menu at any time."));
-    welcome.Column()->addWidget(welcome.Picture(QSize(260, 78), &QvTourArt::Tray), 0, Qt::AlignHCenter);
+    welcome.Column()->addWidget(welcome.Picture(QSize(260, 64), &QvTourArt::Tray), 0, Qt::AlignHCenter);
     welcome.End();
 
     TPage concepts = page();

@@ -154,11 +154,11 @@ QPixmap Tray(const QSize &size, qreal pixelRatio)
     p.setFont(font);
     p.drawText(QRectF(size.width() - 50.0, bar.top(), 46.0, bar.height()), Qt::AlignCenter, QStringLiteral("9:30"));
     // The popup menu the right mouse button brings.
-    const QRectF menu(size.width() - 150.0, 4.0, 110.0, bar.top() - 14.0);
+    const QRectF menu(size.width() - 150.0, 2.0, 110.0, bar.top() - 8.0);
     p.setPen(QPen(QvDialogStyle::Divider, 1.0));
     p.setBrush(Qt::white);
     p.drawRect(menu);
-    TextLines(p, menu.adjusted(10.0, 6.0, -10.0, -4.0), 4);
+    TextLines(p, menu.adjusted(10.0, 4.0, -10.0, -3.0), 3);
     p.setPen(QPen(Navy, 1.2, Qt::DashLine));
     p.drawLine(QPointF(icon.center().x(), icon.top() - 4.0), QPointF(icon.center().x(), menu.bottom()));
     return picture;

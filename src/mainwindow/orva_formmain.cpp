@@ -1257,13 +1257,13 @@ void TORVA_FormMain::ShowHelp()
     if (!app)
         return;
     const QString file = HelpFile();
-    if (QFileInfo(file).isFile()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    const bool present = QFileInfo(file).isFile();
+    if (present && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
         return;
-    }
+    // Missing page, or a desktop without a program for web pages: say where the page is.
     LockAutoHide();
     const auto unlock = qScopeGuard([this] { UnlockAutoHide(); });
-    app->MessageDialog(
-        TQvTranslator::FormatMessage(app->Translate(QString(QvKeys::S040)), { QDir::toNativeSeparators(file) }),
+    app->MessageDialog(TQvTranslator::FormatMessage(app->Translate(QString(present ? QvKeys::S041 : QvKeys::S040)),
+                           { QDir::toNativeSeparators(file) }),
         QvDialog::ButtonsOk, QvDialog::IconWarning, QString(), 1, nullptr);
 }
