@@ -11,9 +11,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# The main menu from the top, as the program lists it (separators left out); the dialogs are
-# chosen by their place, and a dialog that opens under another title means this list is stale.
-main_menu=("Categories..." "New Note" "Show Main Window" "Preferences..." "Getting Started Tour..."
+# The end of the main menu, as the program lists it (separators left out): the dialogs are chosen
+# by their place counted from the bottom, since the export entries above them may be disabled and
+# skipped by the keyboard. A dialog that opens under another title means this list is stale.
+main_menu=("Show Main Window" "Preferences..." "Getting Started Tour..." "Orvella Help..."
     "About Orvella..." "Shut Down Orvella")
 
 if [ "${1:-}" != "--scale" ]; then
@@ -137,21 +138,27 @@ wait_for 20 no_popup || fail "the deadline editor did not close"
 
 # Opens an entry of the main menu with the keyboard: the menu button, then Down to the entry.
 open_from_main_menu() { # entry title
-    local w left top i n=0
-    for ((i = 0; i < ${#main_menu[@]}; i++)); do
-        [ "${main_menu[i]}" = "$1" ] && n=$((i + 1))
-    done
+    local w left top i n=0 key=Down
+    # The first entry is one step down; the others are counted up from the bottom.
+    if [ "$1" = "Categories..." ]; then
+        n=1
+    else
+        key=Up
+        for ((i = 0; i < ${#main_menu[@]}; i++)); do
+            [ "${main_menu[i]}" = "$1" ] && n=$((${#main_menu[@]} - i))
+        done
+    fi
     w=$(main_window)
     read -r left top _ _ <<<"$(geometry_of "$w")"
     xdotool mousemove $((left + 8 * scale)) $((top + 8 * scale)) click 1
     wait_for 20 popup_window || fail "the main menu did not open"
     xdotool mousemove $((1270 * scale)) $((790 * scale))
-    if [ "$1" = "${main_menu[0]}" ]; then
+    if [ "$1" = "Categories..." ]; then
         sleep 0.5
         shoot "$(popup_window)" main-menu
     fi
     for ((i = 0; i < n; i++)); do
-        xdotool key Down
+        xdotool key "$key"
     done
     xdotool key Return
     wait_for 20 window_of "$2" || fail "\"$1\" did not open \"$2\": update main_menu in scripts/screenshots.sh"
