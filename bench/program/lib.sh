@@ -127,4 +127,8 @@ cpu_ticks_of() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # The id of the visible window whose title starts with the given text.
-window_of() { xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -n 1; }
+window_of() {
+    local w
+    w=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -n 1) || true
+    [ -n "$w" ] && echo "$w"
+}

@@ -21,6 +21,7 @@ for run in $(seq 1 "$runs"); do
     rm -rf "$work/app" && cp -r "$work/source" "$work/app"
     launch orvella 1 120 --title "Welcome!" -- "$work/app/orvella" || { echo "Orvella did not start" >&2; exit 1; }
     sleep 3
+    wait_for 30 window_of "Welcome!" || { echo "no main window" >&2; exit 1; }
     main=$(window_of "Welcome!")
     read -r left top width height <<<"$(xwininfo -id "$main" | awk '/Absolute upper-left X/ { x = $4 }
         /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')"
@@ -30,7 +31,7 @@ for run in $(seq 1 "$runs"); do
     list_shot "$work/before.png"
     t0=$(cpu_ticks_of "$program_pid")
     xdotool click --repeat 50 --delay 20 5
-    after_last=$("$xwatch" ping "$main" 60)
+    after_last=$("$xwatch" ping "$main" 60) || { echo "no answer to the ping after the clicks" >&2; exit 1; }
     t1=$(cpu_ticks_of "$program_pid")
     list_shot "$work/after.png"
     moved=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
@@ -38,7 +39,7 @@ for run in $(seq 1 "$runs"); do
     sleep 1
     start=$(date +%s%N)
     xdotool click --repeat 50 --delay 0 5
-    answer=$("$xwatch" ping "$main" 60)
+    answer=$("$xwatch" ping "$main" 60) || { echo "no answer to the ping after the burst" >&2; exit 1; }
     end=$(date +%s%N)
     lag+=("$(awk -v s="$after_last" 'BEGIN { printf "%.0f", s * 1000 }')")
     per_click+=("$(awk -v d=$((t1 - t0)) -v hz="$clk_tck" 'BEGIN { printf "%.1f", 1000 * d / hz / 50 }')")
