@@ -1,11 +1,32 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them: five repetitions, aggregates only (read the medians).
 # Extra arguments go to the benchmark binary, for example --benchmark_filter=Sort.
+#
+#   scripts/bench.sh --program [PART...]   the whole program instead, on private X displays, side by
+#                                           side with xpad (installed here, never by the README's
+#                                           commands); PART is startup, idle, scroll or ringing (the
+#                                           10-minute run); without a PART: startup, idle and scroll
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DORVELLA_BUILD_BENCH=ON -DORVELLA_BUILD_TESTS=OFF
+
+if [ "${1:-}" = --program ]; then
+    shift
+    cmake --build "$root/build/bench" -j2 --target orvella orvella-data
+    parts=("$@")
+    [ ${#parts[@]} -gt 0 ] || parts=(startup idle scroll)
+    (source "$root/bench/program/lib.sh" && install_bench_deps)
+    for part in "${parts[@]}"; do
+        case $part in
+        startup | idle | scroll | ringing) "$root/bench/program/$part.sh" "$root/build/bench/bin" ;;
+        *) echo "unknown part: $part (startup, idle, scroll, ringing)" >&2 && exit 2 ;;
+        esac
+    done
+    exit 0
+fi
+
 cmake --build "$root/build/bench" -j2 --target persistence_bench model_bench clock_bench notes_bench
 for bench in persistence_bench model_bench notes_bench; do
     "$root/build/bench/bench/$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"

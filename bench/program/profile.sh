@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Where the time of a start-up or of an idle minute goes: perf (installed here when missing) samples
+# the program on a private desktop with a generated installation, and the hottest symbols (self
+# time) and the callers of the program's own code are printed.
+#   profile.sh RUN_DIR startup NOTES DESKTOP   from the launch until the windows are visible
+#   profile.sh RUN_DIR idle NOTES DESKTOP      30 seconds of idle time after the start
+set -euo pipefail
+run_dir=$(cd "$1" && pwd)
+what=$2 notes=$3 desktop=$4
+source "$(dirname "$0")/lib.sh"
+if ! command -v perf >/dev/null; then
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends linux-perf
+fi
+build_xwatch
+start_desktop
+"$bench_dir/../../scripts/make-installation.sh" "$run_dir" "$work/app" "$notes" --desktop "$desktop" >/dev/null
+data="$work/perf.data"
+if [ "$what" = startup ]; then
+    # perf starts the program; the watcher stops it once every window is visible.
+    if [ "$desktop" -eq 0 ]; then watch=(1 --title "Welcome!"); else watch=($((desktop + 1)) --exclude Starting); fi
+    launch orvella "${watch[0]}" 600 "${watch[@]:1}" -- perf record -F 1999 -g -o "$data" -- "$work/app/orvella" ||
+        { echo "no start within the time" >&2; }
+    echo "visible after $mapped s (under perf)" >&2
+    # CPU time spent until then by the program, the X server and the window manager.
+    app_pid=$(pgrep -P "$program_pid" -x orvella | head -n 1)
+    printf 'CPU seconds until visible: program %s, Xvfb %s, openbox %s\n' \
+        "$(awk -v t="$(cpu_ticks_of "$app_pid")" -v hz="$clk_tck" 'BEGIN { print t / hz }')" \
+        "$(awk -v t="$(cpu_ticks_of "${desktop_pids[0]}")" -v hz="$clk_tck" 'BEGIN { print t / hz }')" \
+        "$(awk -v t="$(cpu_ticks_of "${desktop_pids[1]}")" -v hz="$clk_tck" 'BEGIN { print t / hz }')"
+    kill -INT "$program_pid"
+    wait_for 120 ended "$program_pid" || true
+    program_pid=""
+else
+    launch orvella $((desktop + 1)) 600 --exclude Starting -- "$work/app/orvella"
+    sleep 5
+    perf record -F 499 -g -o "$data" -p "$program_pid" -- sleep 30 2>/dev/null
+fi
+perf report -i "$data" --no-children --sort dso,symbol --percent-limit 0.7 --stdio -g none 2>/dev/null | grep -v '^#' | grep -v '^$' | head -n 45
+echo "--- by library"
+perf report -i "$data" --no-children --sort dso --stdio -g none 2>/dev/null | grep -v '^#' | grep -v '^$' | head -n 12
+echo "--- by thread/process"
+perf report -i "$data" --no-children --sort comm --stdio -g none 2>/dev/null | grep -v '^#' | grep -v '^$' | head -n 8
+echo "--- children (inclusive) of the program's own and Qt's top symbols"
+perf report -i "$data" --children --sort symbol --percent-limit 4 --stdio -g none 2>/dev/null | grep -v '^#' | grep -v '^$' | head -n 45
