@@ -4,6 +4,8 @@
 # time) and the callers of the program's own code are printed.
 #   profile.sh RUN_DIR startup NOTES DESKTOP   from the launch until the windows are visible
 #   profile.sh RUN_DIR idle NOTES DESKTOP      30 seconds of idle time after the start
+#   profile.sh RUN_DIR flushes NOTES DESKTOP   where the start-up's writes to the X server come from
+#                                              (each writev with its call chain, inclusive shares)
 set -euo pipefail
 run_dir=$(cd "$1" && pwd)
 what=$2 notes=$3 desktop=$4
@@ -17,10 +19,12 @@ build_xwatch
 start_desktop
 "$bench_dir/../../scripts/make-installation.sh" "$run_dir" "$work/app" "$notes" --desktop "$desktop" >/dev/null
 data="$work/perf.data"
-if [ "$what" = startup ]; then
+record=(-F 1999 -g)
+[ "$what" = flushes ] && record=(-e syscalls:sys_enter_writev --call-graph dwarf,16384)
+if [ "$what" = startup ] || [ "$what" = flushes ]; then
     # perf starts the program; the watcher stops it once every window is visible.
     if [ "$desktop" -eq 0 ]; then watch=(1 --title "Welcome!"); else watch=($((desktop + 1)) --exclude Starting); fi
-    launch orvella "${watch[0]}" 600 "${watch[@]:1}" -- perf record -F 1999 -g -o "$data" -- "$work/app/orvella" ||
+    launch orvella "${watch[0]}" 600 "${watch[@]:1}" -- perf record "${record[@]}" -o "$data" -- "$work/app/orvella" ||
         { echo "no start within the time" >&2; }
     echo "visible after $mapped s (under perf)" >&2
     # CPU time spent until then by the program, the X server and the window manager.
@@ -36,6 +40,11 @@ else
     launch orvella $((desktop + 1)) 600 --exclude Starting -- "$work/app/orvella"
     sleep 5
     perf record -F 499 -g -o "$data" -p "$program_pid" -- sleep 30 2>/dev/null
+fi
+if [ "$what" = flushes ]; then
+    perf report -i "$data" --children --sort symbol --percent-limit 3 --stdio -g none 2>/dev/null | grep -v '^#' |
+        grep -v '^$' | head -n 60
+    exit 0
 fi
 perf report -i "$data" --no-children --sort dso,symbol --percent-limit 0.7 --stdio -g none 2>/dev/null | grep -v '^#' | grep -v '^$' | head -n 45
 echo "--- by library"
