@@ -914,9 +914,18 @@ int TQvForm::SnapInterval() const
     return interval > 0 ? interval : DefaultSnapSensitivity;
 }
 
+void TQvForm::CursorCameIn()
+{
+    ScrollIn();
+    SetScrollOutArmed(m_autoHide);
+}
+
 void TQvForm::CheckAutoHide(const QPoint &cursor)
 {
-    if (!m_autoHide || Sliding())
+    // A window held by its caption goes where the cursor takes it, a moment after the cursor: a tick
+    // in between sees the cursor outside, and must neither slide it out nor mark it out where it
+    // is, which would leave it parked at the edge it is dragged to.
+    if (!m_autoHide || Sliding() || m_captionHeld)
         return;
     if (!m_snapped) {
         int left = x();
@@ -931,8 +940,7 @@ void TQvForm::CheckAutoHide(const QPoint &cursor)
     if (m_snapped && m_bypassing && m_formPriority == 2 && isVisible())
         raise();
     if (CursorInside(QRect(pos(), size()), cursor)) {
-        ScrollIn();
-        SetScrollOutArmed(m_autoHide);
+        CursorCameIn();
     } else if (m_scrollOutArmed) {
         ScrollOut();
     }
@@ -1133,11 +1141,20 @@ TQvGlyphLabel *TQvForm::CaptionButton(const QObject *o) const
 bool TQvForm::CaptionBarEvent(QWidget *, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        m_dragOrigin = static_cast<QMouseEvent *>(event)->position().toPoint();
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        m_dragOrigin = mouse->position().toPoint();
+        if (mouse->button() == Qt::LeftButton) {
+            m_captionHeld = true;
+            // Pressed on the caption, the cursor is inside: a window only marked out is in again.
+            CursorCameIn();
+        }
         return true;
+    }
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!(mouse->buttons() & Qt::LeftButton))
+            m_captionHeld = false;
         if (!m_enableMove || !(mouse->buttons() & Qt::LeftButton))
             return false;
         FinishSlide();
@@ -1151,6 +1168,8 @@ bool TQvForm::CaptionBarEvent(QWidget *, QEvent *event)
         return true;
     }
     case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            m_captionHeld = false;
         return true;
     case QEvent::MouseButtonDblClick:
         CaptionBarDblClick();

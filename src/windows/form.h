@@ -217,6 +217,8 @@ private:
     void AfterShowTick();
     void ResizeTick();
     void AutoHideTick();
+    // The cursor is inside: a scrolled-out window comes back and is armed again.
+    void CursorCameIn();
     int SnapInterval() const;
     bool IsCaptionBarPart(const QObject *o) const;
     TQvGlyphLabel *CaptionButton(const QObject *o) const;
@@ -249,6 +251,8 @@ private:
     int m_savedPriority = 0;
     bool m_priorityPushed = false;
     QPoint m_dragOrigin;
+    // The left button went down on the caption bar and is still down.
+    bool m_captionHeld = false;
     QPointer<TQvGlyphLabel> m_pressedButton;
     bool m_backgroundAligned = true;
 

@@ -299,6 +299,43 @@ TEST_F(FormTest, DraggingTheCaptionMovesTheWindowAndClampsItWithAutoHide)
     QTest::mouseRelease(caption, Qt::LeftButton, {}, { 55, 55 });
     EXPECT_EQ(form->pos(), QPoint(0, 140));
 }
+// A dragged window follows the cursor a moment after it, so a tick in between finds the cursor
+// outside; and a window whose cursor was never inside is marked out where it stands. Either way the
+// window dragged to an edge slides out once it is let go, and not while it is held.
+TEST_F(FormTest, WindowDraggedToAnEdgeSlidesOutOnceLetGo)
+{
+    struct Case
+    {
+        const char *name;
+        bool markedOutBefore;
+        bool tickOnTheWay;
+    };
+    for (const auto &[name, markedOutBefore, tickOnTheWay] : { Case { "plain drag", false, false },
+             Case { "tick on the way", false, true }, Case { "marked out before", true, false } }) {
+        TTestForm *form = AutoHideWindow({ 400, 100 });
+        if (markedOutBefore) {
+            form->CheckAutoHide(farAway);
+            ASSERT_TRUE(form->Snapped());
+        }
+        QLabel *caption = form->LabelCaption();
+        QTest::mousePress(caption, Qt::LeftButton, {}, { 5, 5 });
+        QTest::mouseMove(caption, { -195, 5 });
+        ASSERT_EQ(form->pos(), QPoint(200, 100));
+        if (tickOnTheWay)
+            form->CheckAutoHide(farAway);
+        QTest::mouseMove(caption, { -295, 5 });
+        ASSERT_EQ(form->pos(), QPoint(0, 100)) << "clamped to the left edge";
+        form->CheckAutoHide(farAway);
+        EXPECT_FALSE(form->Sliding()) << name << ": held by its caption";
+        EXPECT_EQ(form->pos(), QPoint(0, 100)) << name;
+        QTest::mouseRelease(caption, Qt::LeftButton, {}, { 5, 5 });
+
+        form->CheckAutoHide(farAway);
+        ASSERT_TRUE(WaitSlideEnd(*form));
+        EXPECT_EQ(form->pos(), QPoint(-297, 100)) << name << ": let go";
+        delete form;
+    }
+}
 
 TEST_F(FormTest, CaptionButtonsLookAndAct)
 {
