@@ -254,6 +254,18 @@ void TORVA_FormMain::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
+void TORVA_FormMain::AfterShow()
+{
+    TQvForm::AfterShow();
+    TQvAppObj *app = AppObj();
+    if (!app || !app->Options()->Settings()->FirstStart())
+        return;
+    // Once: the tour is not shown again, also when it is closed at once.
+    app->Options()->Settings()->SetFirstStart(false);
+    SaveOptions();
+    m_actionTour->trigger();
+}
+
 void TORVA_FormMain::CreateList()
 {
     m_actionNewNoteInList

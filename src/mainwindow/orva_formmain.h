@@ -111,6 +111,7 @@ public:
 
 protected:
     void LabelMinimizeClick() override;
+    void AfterShow() override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -105,6 +105,18 @@ geometry_of() {
 }
 
 main_window() { window_of "Welcome!"; }
+tour_window() { window_of "Getting Started"; }
+tour_closed() { ! tour_window; }
+
+# A first start opens the tour over the main window; Escape closes it, as a user who skips it does.
+close_first_start_tour() {
+    local w
+    wait_for 30 tour_window || fail "the first start did not open the tour"
+    w=$(tour_window)
+    xdotool windowactivate --sync "$w" >/dev/null 2>&1 || xdotool windowfocus --sync "$w" >/dev/null 2>&1
+    xdotool key Escape
+    wait_for 20 tour_closed || fail "Escape did not close the tour"
+}
 
 # Waits until the main window's left edge is at x (the window is found again each time: leaving the
 # window manager's care gives it a new native window).
