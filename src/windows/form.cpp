@@ -121,7 +121,6 @@ TQvForm::TQvForm(TQvAppObj *appObj)
     m_timerResize = timer("TimerResize", ResizeDelay, &TQvForm::ResizeTick);
     m_timerAutoHide = timer("TimerAutoHide", FirstAutoHideInterval, &TQvForm::AutoHideTick);
     m_timerSlide = timer("TimerSlide", SlideStepInterval, &TQvForm::SlideTick);
-    m_timerAutoHide->start();
 
     if (appObj) {
         m_appObj = appObj;
@@ -478,6 +477,7 @@ void TQvForm::SetAutoHide(bool value)
     m_autoHide = value;
     SetScrollOutArmed(value);
     AutoHideChanged(value);
+    UpdateAutoHideTimer();
 }
 
 void TQvForm::SetFormPriority(int value)
@@ -808,6 +808,7 @@ void TQvForm::ScrollOut()
     if (!slide.positions.isEmpty())
         SetBypassManager(true);
     StartSlide(slide);
+    UpdateAutoHideTimer();
 }
 
 void TQvForm::ScrollIn()
@@ -816,6 +817,8 @@ void TQvForm::ScrollIn()
         return;
     FinishSlide();
     m_snapped = false;
+    UpdateAutoHideTimer();
+    UpdateInSight();
     StartSlide(ScrollInSlide(m_hideAnchors, QRect(pos(), size()), PrimaryScreenRect()));
 }
 
@@ -846,6 +849,38 @@ void TQvForm::SlideEnded()
 {
     if (!m_snapped)
         SetBypassManager(false);
+    UpdateInSight();
+}
+
+bool TQvForm::InSight() const
+{
+    return isVisible() && !(m_snapped && m_bypassing);
+}
+
+void TQvForm::UpdateInSight()
+{
+    const bool inSight = InSight() && !m_destroyed;
+    if (inSight == m_inSight)
+        return;
+    m_inSight = inSight;
+    InSightChanged(inSight);
+}
+
+void TQvForm::InSightChanged(bool) { }
+
+// The tick is what notices the cursor leaving a window that may slide out, and touching the strip of
+// one that slid out (where it also keeps the window above the others). A hidden window, one without
+// auto-hide, and one only marked out where it stands (no edge to slide to: the cursor coming in is
+// an enter event) have nothing to watch.
+void TQvForm::UpdateAutoHideTimer()
+{
+    const bool markedOnly = m_snapped && !m_bypassing;
+    if (m_autoHide && isVisible() && !markedOnly && !m_destroyed) {
+        if (!m_timerAutoHide->isActive())
+            m_timerAutoHide->start();
+    } else {
+        m_timerAutoHide->stop();
+    }
 }
 
 // Window managers keep the windows they manage on screen: openbox refuses any position that leaves
@@ -1066,6 +1101,8 @@ void TQvForm::showEvent(QShowEvent *event)
         m_timerAfterShow->start();
         m_firstShow = false;
     }
+    UpdateAutoHideTimer();
+    UpdateInSight();
     if (windowHandle() != m_filteredWindow) {
         if (m_filteredWindow)
             m_filteredWindow->removeEventFilter(this);
@@ -1078,8 +1115,12 @@ void TQvForm::showEvent(QShowEvent *event)
 void TQvForm::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (m_modalLoop && !event->spontaneous() && !m_remapping)
+    if (m_remapping)
+        return;
+    if (m_modalLoop && !event->spontaneous())
         m_modalLoop->quit();
+    UpdateAutoHideTimer();
+    UpdateInSight();
 }
 
 void TQvForm::closeEvent(QCloseEvent *event)
@@ -1295,6 +1336,11 @@ bool TQvForm::WindowEvent(QEvent *event)
             return false;
         m_resizeEdges = {};
         return true;
+    case QEvent::Enter:
+        // A window only marked out has no tick watching for the cursor: coming in is this event.
+        if (m_autoHide && m_snapped && !m_bypassing)
+            CursorCameIn();
+        return false;
     case QEvent::Leave:
         if (m_resizeCursorShown) {
             windowHandle()->unsetCursor();

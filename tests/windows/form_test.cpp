@@ -164,7 +164,7 @@ protected:
     TTestForm *AutoHideWindow(QPoint at)
     {
         auto *form = new TTestForm(&app);
-        form->StopAutoHideTimer();
+        form->DetachAutoHideTimer();
         form->resize(300, 200);
         form->move(at);
         form->show();
@@ -278,6 +278,53 @@ TEST_F(FormTest, TheAutoHideTimerUsesTheRealCursor)
     form->SetAutoHide(true);
     EXPECT_TRUE(QTest::qWaitFor([form] { return form->Snapped() && !form->Sliding(); }, 5000));
     EXPECT_EQ(form->x(), -297);
+}
+
+// The tick wakes the program: it runs only while there is a cursor to watch, and the window tells
+// when what it shows comes into sight and goes out of it.
+TEST_F(FormTest, TheAutoHideTickRunsOnlyWhileItHasSomethingToWatch)
+{
+    auto *form = new TTestForm(&app);
+    form->DetachAutoHideTimer();
+    const QTimer *timer = form->findChild<QTimer *>(QStringLiteral("TimerAutoHide"));
+    form->resize(300, 200);
+    form->move(0, 100);
+    EXPECT_FALSE(timer->isActive()) << "never shown";
+    form->show();
+    EXPECT_FALSE(timer->isActive()) << "shown without auto-hide";
+    form->SetAutoHide(true);
+    EXPECT_TRUE(timer->isActive()) << "auto-hide on";
+    form->SetAutoHide(false);
+    EXPECT_FALSE(timer->isActive()) << "auto-hide off";
+    form->SetAutoHide(true);
+    form->hide();
+    EXPECT_FALSE(timer->isActive()) << "hidden";
+    form->SetAutoHide(false);
+    form->SetAutoHide(true);
+    EXPECT_FALSE(timer->isActive()) << "auto-hide on while hidden";
+    form->show();
+    EXPECT_TRUE(timer->isActive()) << "shown again";
+    EXPECT_EQ(form->sight, QList<bool>({ true, false, true }));
+
+    // Slid out to its strip it still watches for the cursor, out of sight.
+    form->CheckAutoHide(farAway);
+    ASSERT_TRUE(WaitSlideEnd(*form));
+    ASSERT_EQ(form->x(), -297);
+    EXPECT_TRUE(timer->isActive()) << "slid out";
+    EXPECT_EQ(form->sight, QList<bool>({ true, false, true, false }));
+    form->CheckAutoHide({ 1, 150 });
+    EXPECT_EQ(form->sight.last(), true) << "in sight as soon as it starts to slide in";
+    ASSERT_TRUE(WaitSlideEnd(*form));
+
+    // Marked out where it stands, it has no edge to go to: the cursor coming in is an enter event.
+    form->move(400, 100);
+    form->CheckAutoHide(farAway);
+    ASSERT_TRUE(form->Snapped());
+    EXPECT_FALSE(timer->isActive()) << "marked out";
+    QEnterEvent enter({ 10, 10 }, { 10, 10 }, { 410, 110 });
+    QCoreApplication::sendEvent(form->windowHandle(), &enter);
+    EXPECT_FALSE(form->Snapped());
+    EXPECT_TRUE(timer->isActive()) << "the cursor came in";
 }
 
 TEST_F(FormTest, DraggingTheCaptionMovesTheWindowAndClampsItWithAutoHide)
