@@ -299,6 +299,18 @@ void TORVA_FormMain::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
+void TORVA_FormMain::AfterShow()
+{
+    TQvForm::AfterShow();
+    TQvAppObj *app = AppObj();
+    if (!app || !app->Options()->Settings()->FirstStart())
+        return;
+    // Once: the tour is not shown again, also when it is closed at once.
+    app->Options()->Settings()->SetFirstStart(false);
+    SaveOptions();
+    m_actionTour->trigger();
+}
+
 void TORVA_FormMain::CreateList()
 {
     m_actionNewNoteInList
@@ -559,26 +571,24 @@ void TORVA_FormMain::UpdateAlarmSound()
         player->Play(app->Options()->Settings()->AlarmFile());
 }
 
-void TORVA_FormMain::showEvent(QShowEvent *event)
+void TORVA_FormMain::InSightChanged(bool inSight)
 {
-    TQvForm::showEvent(event);
-    // The clock only runs while it can be seen.
+    TQvForm::InSightChanged(inSight);
+    // The clock and the selection count run only while they can be seen: not while the window is
+    // hidden or slid out to its strip.
+    if (!inSight) {
+        m_timerTime->stop();
+        m_timerSelected->stop();
+        return;
+    }
     if (!Initialized())
         return;
     if (m_timerTime->interval() > 0) {
         ClockTick();
         m_timerTime->start();
     }
-    // Nobody reads the selection count of a hidden window.
     UpdateSelectCount();
     m_timerSelected->start();
-}
-
-void TORVA_FormMain::hideEvent(QHideEvent *event)
-{
-    TQvForm::hideEvent(event);
-    m_timerTime->stop();
-    m_timerSelected->stop();
 }
 
 QPoint TORVA_FormMain::FirstPlacement(const QSize &window, const QRect &screen)

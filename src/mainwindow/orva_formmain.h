@@ -144,11 +144,11 @@ public:
 
 protected:
     void LabelMinimizeClick() override;
+    void AfterShow() override;
+    void InSightChanged(bool inSight) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:

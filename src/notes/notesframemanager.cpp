@@ -14,6 +14,19 @@ namespace {
 
 constexpr int SecondMs = 1000;
 
+// A time still to come at which the note's frame changes by itself: its alarm or snooze rings, its
+// caption turns to the highlight colour, its deadline line to the deadline colour. Once all of them
+// have passed, only a change of the note (which refreshes its frame) changes the frame again.
+bool TimeAhead(const TQvNote &note, TDateTime now)
+{
+    if (note.SnoozeTime() != QvDateTime::NotSet && now < note.SnoozeTime())
+        return true;
+    if (note.Deadline() == QvDateTime::NotSet)
+        return false;
+    return now < note.Deadline() || (note.HighlightWhenDeadline() && now < note.HighlightDateTime())
+        || (note.AlarmWhenDeadline() && now < note.AlarmDateTime());
+}
+
 }
 
 TQvNotesFrameManager::TQvNotesFrameManager(TQvAppObj *appObj, QObject *owner)
@@ -60,8 +73,11 @@ QWidget *TQvNotesFrameManager::CreateView(TQvNote *note, int index)
 
 void TQvNotesFrameManager::RefreshView(QWidget *view)
 {
-    if (auto *frame = qobject_cast<TFrameNote *>(view))
+    if (auto *frame = qobject_cast<TFrameNote *>(view)) {
         frame->RefreshFromNote(false);
+        // The changed note may have a time to come, or one just passed that the next check shows.
+        ArmTick();
+    }
 }
 
 TQvNote *TQvNotesFrameManager::NoteOfView(const QWidget *view) const
@@ -126,9 +142,17 @@ bool TQvNotesFrameManager::TickRunning() const
 
 void TQvNotesFrameManager::TimerTick()
 {
-    Tick(QvDateTime::Now());
-    if (Count() > 0)
-        ArmTick();
+    const TDateTime now = QvDateTime::Now();
+    Tick(now);
+    // Ringing goes on without the tick (a frame blinks on its own timer); an idle list of notes
+    // without times to come wakes nobody.
+    for (int i = 0; i < Count(); ++i) {
+        const TFrameNote *frame = FrameAt(i);
+        if (frame && frame->Note() && TimeAhead(*frame->Note(), now)) {
+            ArmTick();
+            return;
+        }
+    }
 }
 
 void TQvNotesFrameManager::Tick(TDateTime now)

@@ -14,7 +14,8 @@ class TFrameNote;
 
 // The view manager of the main window's list: its views are list frames stacked in ViewParent, one
 // per note. It also runs the one tick a second that checks the alarms and colours of every frame, in
-// list order, aligned to the wall-clock second, so that no note needs a timer of its own while idle.
+// list order, aligned to the wall-clock second, so that no note needs a timer of its own while idle;
+// the tick runs while some note has a time still to come, and once after a note was added or changed.
 //
 // What only the main window can do (show itself as from the tray, scroll a frame into sight, the new
 // note and category editor commands) comes in through hooks; without them those steps are skipped.

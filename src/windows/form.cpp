@@ -121,7 +121,6 @@ TQvForm::TQvForm(TQvAppObj *appObj)
     m_timerResize = timer("TimerResize", ResizeDelay, &TQvForm::ResizeTick);
     m_timerAutoHide = timer("TimerAutoHide", FirstAutoHideInterval, &TQvForm::AutoHideTick);
     m_timerSlide = timer("TimerSlide", SlideStepInterval, &TQvForm::SlideTick);
-    m_timerAutoHide->start();
 
     if (appObj) {
         m_appObj = appObj;
@@ -478,6 +477,7 @@ void TQvForm::SetAutoHide(bool value)
     m_autoHide = value;
     SetScrollOutArmed(value);
     AutoHideChanged(value);
+    UpdateAutoHideTimer();
 }
 
 void TQvForm::SetFormPriority(int value)
@@ -808,6 +808,7 @@ void TQvForm::ScrollOut()
     if (!slide.positions.isEmpty())
         SetBypassManager(true);
     StartSlide(slide);
+    UpdateAutoHideTimer();
 }
 
 void TQvForm::ScrollIn()
@@ -816,6 +817,8 @@ void TQvForm::ScrollIn()
         return;
     FinishSlide();
     m_snapped = false;
+    UpdateAutoHideTimer();
+    UpdateInSight();
     StartSlide(ScrollInSlide(m_hideAnchors, QRect(pos(), size()), PrimaryScreenRect()));
 }
 
@@ -846,6 +849,38 @@ void TQvForm::SlideEnded()
 {
     if (!m_snapped)
         SetBypassManager(false);
+    UpdateInSight();
+}
+
+bool TQvForm::InSight() const
+{
+    return isVisible() && !(m_snapped && m_bypassing);
+}
+
+void TQvForm::UpdateInSight()
+{
+    const bool inSight = InSight() && !m_destroyed;
+    if (inSight == m_inSight)
+        return;
+    m_inSight = inSight;
+    InSightChanged(inSight);
+}
+
+void TQvForm::InSightChanged(bool) { }
+
+// The tick is what notices the cursor leaving a window that may slide out, and touching the strip of
+// one that slid out (where it also keeps the window above the others). A hidden window, one without
+// auto-hide, and one only marked out where it stands (no edge to slide to: the cursor coming in is
+// an enter event) have nothing to watch.
+void TQvForm::UpdateAutoHideTimer()
+{
+    const bool markedOnly = m_snapped && !m_bypassing;
+    if (m_autoHide && isVisible() && !markedOnly && !m_destroyed) {
+        if (!m_timerAutoHide->isActive())
+            m_timerAutoHide->start();
+    } else {
+        m_timerAutoHide->stop();
+    }
 }
 
 // Window managers keep the windows they manage on screen: openbox refuses any position that leaves
@@ -914,9 +949,18 @@ int TQvForm::SnapInterval() const
     return interval > 0 ? interval : DefaultSnapSensitivity;
 }
 
+void TQvForm::CursorCameIn()
+{
+    ScrollIn();
+    SetScrollOutArmed(m_autoHide);
+}
+
 void TQvForm::CheckAutoHide(const QPoint &cursor)
 {
-    if (!m_autoHide || Sliding())
+    // A window held by its caption goes where the cursor takes it, a moment after the cursor: a tick
+    // in between sees the cursor outside, and must neither slide it out nor mark it out where it
+    // is, which would leave it parked at the edge it is dragged to.
+    if (!m_autoHide || Sliding() || m_captionHeld)
         return;
     if (!m_snapped) {
         int left = x();
@@ -931,8 +975,7 @@ void TQvForm::CheckAutoHide(const QPoint &cursor)
     if (m_snapped && m_bypassing && m_formPriority == 2 && isVisible())
         raise();
     if (CursorInside(QRect(pos(), size()), cursor)) {
-        ScrollIn();
-        SetScrollOutArmed(m_autoHide);
+        CursorCameIn();
     } else if (m_scrollOutArmed) {
         ScrollOut();
     }
@@ -1058,6 +1101,8 @@ void TQvForm::showEvent(QShowEvent *event)
         m_timerAfterShow->start();
         m_firstShow = false;
     }
+    UpdateAutoHideTimer();
+    UpdateInSight();
     if (windowHandle() != m_filteredWindow) {
         if (m_filteredWindow)
             m_filteredWindow->removeEventFilter(this);
@@ -1070,8 +1115,12 @@ void TQvForm::showEvent(QShowEvent *event)
 void TQvForm::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (m_modalLoop && !event->spontaneous() && !m_remapping)
+    if (m_remapping)
+        return;
+    if (m_modalLoop && !event->spontaneous())
         m_modalLoop->quit();
+    UpdateAutoHideTimer();
+    UpdateInSight();
 }
 
 void TQvForm::closeEvent(QCloseEvent *event)
@@ -1133,11 +1182,20 @@ TQvGlyphLabel *TQvForm::CaptionButton(const QObject *o) const
 bool TQvForm::CaptionBarEvent(QWidget *, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        m_dragOrigin = static_cast<QMouseEvent *>(event)->position().toPoint();
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        m_dragOrigin = mouse->position().toPoint();
+        if (mouse->button() == Qt::LeftButton) {
+            m_captionHeld = true;
+            // Pressed on the caption, the cursor is inside: a window only marked out is in again.
+            CursorCameIn();
+        }
         return true;
+    }
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!(mouse->buttons() & Qt::LeftButton))
+            m_captionHeld = false;
         if (!m_enableMove || !(mouse->buttons() & Qt::LeftButton))
             return false;
         FinishSlide();
@@ -1151,6 +1209,8 @@ bool TQvForm::CaptionBarEvent(QWidget *, QEvent *event)
         return true;
     }
     case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            m_captionHeld = false;
         return true;
     case QEvent::MouseButtonDblClick:
         CaptionBarDblClick();
@@ -1276,6 +1336,11 @@ bool TQvForm::WindowEvent(QEvent *event)
             return false;
         m_resizeEdges = {};
         return true;
+    case QEvent::Enter:
+        // A window only marked out has no tick watching for the cursor: coming in is this event.
+        if (m_autoHide && m_snapped && !m_bypassing)
+            CursorCameIn();
+        return false;
     case QEvent::Leave:
         if (m_resizeCursorShown) {
             windowHandle()->unsetCursor();

@@ -148,6 +148,8 @@ public:
     // The window is out of the window manager's care: from the start of a slide out until it is
     // fully back in.
     bool BypassesManager() const { return m_bypassing; }
+    // Shown and not slid out to its strip: what it shows can be seen.
+    bool InSight() const;
 
     QFrame *PanelBackground() const { return m_panelBackground; }
     QWidget *PanelTop() const { return m_panelTop; }
@@ -186,6 +188,9 @@ Q_SIGNALS:
 protected:
     // The auto-hide tick for a cursor position.
     void CheckAutoHide(const QPoint &cursor);
+    // The window came into sight (shown, or starting to slide in) or went out of it (hidden, or slid
+    // out to its strip).
+    virtual void InSightChanged(bool inSight);
     virtual void FormActivate();
     virtual void FormDeactivate();
     // The caption's minimise button; the base minimises the window.
@@ -217,6 +222,10 @@ private:
     void AfterShowTick();
     void ResizeTick();
     void AutoHideTick();
+    void UpdateAutoHideTimer();
+    void UpdateInSight();
+    // The cursor is inside: a scrolled-out window comes back and is armed again.
+    void CursorCameIn();
     int SnapInterval() const;
     bool IsCaptionBarPart(const QObject *o) const;
     TQvGlyphLabel *CaptionButton(const QObject *o) const;
@@ -249,6 +258,8 @@ private:
     int m_savedPriority = 0;
     bool m_priorityPushed = false;
     QPoint m_dragOrigin;
+    // The left button went down on the caption bar and is still down.
+    bool m_captionHeld = false;
     QPointer<TQvGlyphLabel> m_pressedButton;
     bool m_backgroundAligned = true;
 
@@ -258,6 +269,7 @@ private:
     TQvSlide m_slide;
     qsizetype m_slideIndex = 0;
     bool m_bypassing = false;
+    bool m_inSight = false;
     bool m_remapping = false;
 
     QPointer<QWindow> m_filteredWindow;

@@ -106,6 +106,22 @@ geometry_of() {
 }
 
 main_window() { window_of "Welcome!"; }
+tour_window() { window_of "Getting Started"; }
+tour_closed() { ! tour_window; }
+main_on_top() { xprop -id "$(main_window)" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+
+# A first start opens the tour over the main window; Escape closes it, as a user who skips it does.
+# The main window, held at normal priority while the tour was up, is then top-most again: the end of
+# the modal show has run, and the window takes input.
+close_first_start_tour() {
+    local w
+    wait_for 30 tour_window || fail "the first start did not open the tour"
+    w=$(tour_window)
+    xdotool windowactivate --sync "$w" >/dev/null 2>&1 || xdotool windowfocus --sync "$w" >/dev/null 2>&1
+    xdotool key Escape
+    wait_for 20 tour_closed || fail "Escape did not close the tour"
+    wait_for 20 main_on_top || fail "the main window did not come back top-most after the tour"
+}
 
 # Waits until the main window's left edge is at x (the window is found again each time: leaving the
 # window manager's care gives it a new native window).

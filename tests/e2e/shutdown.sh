@@ -9,6 +9,7 @@ start_desktop
 # shellcheck disable=SC2086 # the wrapper is a command line of its own
 start_app ${ORVELLA_E2E_WRAPPER:-}
 wait_for 120 main_window || fail "the main window did not show"
+close_first_start_tour
 read -r left top width height <<<"$(geometry_of "$(main_window)")"
 [ "$width" = 300 ] && [ "$height" = 530 ] || fail "the main window is ${width}x${height}, not 300x530"
 right_gap=$((1280 - left - width))

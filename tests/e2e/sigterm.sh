@@ -6,6 +6,7 @@ source "$(dirname "$0")/desktop.sh"
 start_desktop
 start_app
 wait_for 60 main_window || fail "the main window did not show"
+close_first_start_tour
 drag_main_to 500 200
 wait_for 20 main_left_is 500 || fail "the main window could not be dragged: $(geometry_of "$(main_window)")"
 read -r left top _ _ <<<"$(geometry_of "$(main_window)")"

@@ -7,6 +7,7 @@ source "$(dirname "$0")/desktop.sh"
 start_desktop
 start_app
 wait_for 60 main_window || fail "the main window did not show"
+close_first_start_tour
 
 drag_main_to -100 150
 xdotool mousemove 640 700

@@ -23,7 +23,12 @@ namespace {
 class FormMainTest : public FormFixture
 {
 protected:
-    FormMainTest() { app.Options()->Save(); }
+    FormMainTest()
+    {
+        // Not a first start: the tour would wait for a click.
+        app.Options()->Settings()->SetFirstStart(false);
+        app.Options()->Save();
+    }
 
     TORVA_FormMain *Main()
     {

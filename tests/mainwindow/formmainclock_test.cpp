@@ -47,6 +47,8 @@ protected:
     {
         folder.Write(QStringLiteral("Language/Default.qvlp"), "[Strings]\r\nS001=Today: %s\r\nS002=Orvella\r\n");
         app.Options()->Settings()->SetAlarmFile(QStringLiteral("ring.wav"));
+        // Not a first start: the tour would wait for a click.
+        app.Options()->Settings()->SetFirstStart(false);
         app.Options()->Save();
         theme->ClockInfo()->SetRefreshFrequency(250);
         render->SetDefaultClockTheme(theme);

@@ -29,6 +29,8 @@ protected:
             "[Strings]\r\nS002=Orvella\r\nS004=New note\r\nS005=Text\r\nS011=Delete\r\n"
             "S015=Delete the selected notes?\r\nS023=%d notes, %d selected\r\n");
         app.Options()->Settings()->SetNoteDefaultOnDesktop(false);
+        // Not a first start: the tour would wait for a click.
+        app.Options()->Settings()->SetFirstStart(false);
         app.Options()->Save();
         manager->SetMessageDialogHandler(
             [this](const QString &message, quint32, int, const QString &, int, QStringList *) {

@@ -25,6 +25,7 @@ class FormMainMenuTest : public DialogFixture
 protected:
     FormMainMenuTest()
     {
+        app.Options()->Settings()->SetFirstStart(false);
         app.Options()->Save();
         // Every modal window that comes up is noted by class and closed again.
         QObject::connect(&closer, &QTimer::timeout, [this] {
@@ -149,6 +150,27 @@ TEST_F(FormMainMenuTest, TheMenuButtonAndRightClicksOnNoControlOpenTheMainMenu)
     QApplication::sendEvent(main->LabelSelect(), &click);
     EXPECT_TRUE(main->PMMain()->isVisible());
     main->PMMain()->hide();
+}
+
+TEST_F(FormMainMenuTest, TheFirstStartOpensTheTourOnceAndLaterStartsDoNot)
+{
+    app.Options()->Settings()->SetFirstStart(true);
+    app.Options()->Save();
+    TORVA_FormMain *main = Main();
+    main->show();
+    QTRY_COMPARE(opened, QStringList { QStringLiteral("TFormFirstStart") });
+    EXPECT_FALSE(StoredOptions()->Settings()->FirstStart());
+    main->hide();
+    main->show();
+    QTest::qWait(400);
+    EXPECT_EQ(opened.size(), 1);
+
+    // The next start of the program reads the options file.
+    manager->FreeAllForms();
+    app.Options()->Load();
+    Main()->show();
+    QTest::qWait(400);
+    EXPECT_EQ(opened.size(), 1);
 }
 
 }

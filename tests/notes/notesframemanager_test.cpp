@@ -89,7 +89,63 @@ TEST_F(NotesFrameManagerTest, OneTickAlignedToTheSecondChecksEveryFrame)
     // The real tick finds the alarm once the clock has moved.
     SetNow(note->AlarmDateTime());
     EXPECT_TRUE(QTest::qWaitFor([this, note] { return FrameOf(note)->Alarming(); }, 3000));
-    EXPECT_TRUE(Views().TickRunning());
+    EXPECT_FALSE(Views().TickRunning()) << "nothing lies ahead: the frame rings on its own";
+    EXPECT_TRUE(FrameOf(note)->BlinkTimerRunning());
+}
+
+// The tick wakes the program every second: it runs while a note has a time still to come, and once
+// after a note was added or changed, and stops when nothing lies ahead.
+TEST_F(NotesFrameManagerTest, TheTickRunsOnlyWhileANoteHasATimeToCome)
+{
+    const auto tickEnds = [this] { return QTest::qWaitFor([this] { return !Views().TickRunning(); }, 3000); };
+    TQvNote *plain = AddNote(QStringLiteral("No deadline"));
+    EXPECT_TRUE(Views().TickRunning()) << "a new frame is checked once";
+    EXPECT_TRUE(tickEnds()) << "a note without times wakes nobody";
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(TQvNote &)> change;
+        bool ahead;
+    };
+    const TDateTime minute = 1.0 / 1440;
+    const Case cases[] = {
+        { "deadline to come", [&](TQvNote &n) { n.SetDeadline(FakeNow() + 60 * minute); }, true },
+        { "deadline passed", [&](TQvNote &n) { n.SetDeadline(FakeNow() - minute); }, false },
+        { "highlight to come",
+            [&](TQvNote &n) {
+                n.SetDeadline(FakeNow() - minute);
+                n.SetHighlightWhenDeadline(true);
+                n.SetHighlightDateTime(FakeNow() + minute);
+            },
+            true },
+        { "snooze to come",
+            [&](TQvNote &n) {
+                n.SetDeadline(QvDateTime::NotSet);
+                n.SetSnoozeTime(FakeNow() + minute);
+            },
+            true },
+    };
+    for (const Case &c : cases) {
+        Change(plain, [](TQvNote &n) {
+            n.SetDeadline(QvDateTime::NotSet);
+            n.SetHighlightWhenDeadline(false);
+            n.SetSnoozeTime(QvDateTime::NotSet);
+        });
+        ASSERT_TRUE(tickEnds()) << c.name;
+        Change(plain, c.change);
+        EXPECT_TRUE(Views().TickRunning()) << c.name << ": a changed note is checked once";
+        QTest::qWait(1100);
+        EXPECT_EQ(Views().TickRunning(), c.ahead) << c.name;
+    }
+    // The passed deadline shows at the check that a change arms.
+    Settings().SetDeadlineHighlightColor(0x00FF00);
+    Change(plain, [&](TQvNote &n) {
+        n.SetSnoozeTime(QvDateTime::NotSet);
+        n.SetDeadline(FakeNow() - minute);
+    });
+    ASSERT_TRUE(tickEnds());
+    EXPECT_EQ(FrameOf(plain)->PartColor(Part::LabelDeadline), QColor(0, 0xFF, 0));
 }
 
 TEST_F(NotesFrameManagerTest, TextsAreReadAgainWhenTheLanguageFileChanges)

@@ -164,7 +164,7 @@ protected:
     TTestForm *AutoHideWindow(QPoint at)
     {
         auto *form = new TTestForm(&app);
-        form->StopAutoHideTimer();
+        form->DetachAutoHideTimer();
         form->resize(300, 200);
         form->move(at);
         form->show();
@@ -280,6 +280,53 @@ TEST_F(FormTest, TheAutoHideTimerUsesTheRealCursor)
     EXPECT_EQ(form->x(), -297);
 }
 
+// The tick wakes the program: it runs only while there is a cursor to watch, and the window tells
+// when what it shows comes into sight and goes out of it.
+TEST_F(FormTest, TheAutoHideTickRunsOnlyWhileItHasSomethingToWatch)
+{
+    auto *form = new TTestForm(&app);
+    form->DetachAutoHideTimer();
+    const QTimer *timer = form->findChild<QTimer *>(QStringLiteral("TimerAutoHide"));
+    form->resize(300, 200);
+    form->move(0, 100);
+    EXPECT_FALSE(timer->isActive()) << "never shown";
+    form->show();
+    EXPECT_FALSE(timer->isActive()) << "shown without auto-hide";
+    form->SetAutoHide(true);
+    EXPECT_TRUE(timer->isActive()) << "auto-hide on";
+    form->SetAutoHide(false);
+    EXPECT_FALSE(timer->isActive()) << "auto-hide off";
+    form->SetAutoHide(true);
+    form->hide();
+    EXPECT_FALSE(timer->isActive()) << "hidden";
+    form->SetAutoHide(false);
+    form->SetAutoHide(true);
+    EXPECT_FALSE(timer->isActive()) << "auto-hide on while hidden";
+    form->show();
+    EXPECT_TRUE(timer->isActive()) << "shown again";
+    EXPECT_EQ(form->sight, QList<bool>({ true, false, true }));
+
+    // Slid out to its strip it still watches for the cursor, out of sight.
+    form->CheckAutoHide(farAway);
+    ASSERT_TRUE(WaitSlideEnd(*form));
+    ASSERT_EQ(form->x(), -297);
+    EXPECT_TRUE(timer->isActive()) << "slid out";
+    EXPECT_EQ(form->sight, QList<bool>({ true, false, true, false }));
+    form->CheckAutoHide({ 1, 150 });
+    EXPECT_EQ(form->sight.last(), true) << "in sight as soon as it starts to slide in";
+    ASSERT_TRUE(WaitSlideEnd(*form));
+
+    // Marked out where it stands, it has no edge to go to: the cursor coming in is an enter event.
+    form->move(400, 100);
+    form->CheckAutoHide(farAway);
+    ASSERT_TRUE(form->Snapped());
+    EXPECT_FALSE(timer->isActive()) << "marked out";
+    QEnterEvent enter({ 10, 10 }, { 10, 10 }, { 410, 110 });
+    QCoreApplication::sendEvent(form->windowHandle(), &enter);
+    EXPECT_FALSE(form->Snapped());
+    EXPECT_TRUE(timer->isActive()) << "the cursor came in";
+}
+
 TEST_F(FormTest, DraggingTheCaptionMovesTheWindowAndClampsItWithAutoHide)
 {
     TTestForm *form = AutoHideWindow({ 100, 100 });
@@ -298,6 +345,43 @@ TEST_F(FormTest, DraggingTheCaptionMovesTheWindowAndClampsItWithAutoHide)
     QTest::mouseMove(caption, { 55, 55 });
     QTest::mouseRelease(caption, Qt::LeftButton, {}, { 55, 55 });
     EXPECT_EQ(form->pos(), QPoint(0, 140));
+}
+// A dragged window follows the cursor a moment after it, so a tick in between finds the cursor
+// outside; and a window whose cursor was never inside is marked out where it stands. Either way the
+// window dragged to an edge slides out once it is let go, and not while it is held.
+TEST_F(FormTest, WindowDraggedToAnEdgeSlidesOutOnceLetGo)
+{
+    struct Case
+    {
+        const char *name;
+        bool markedOutBefore;
+        bool tickOnTheWay;
+    };
+    for (const auto &[name, markedOutBefore, tickOnTheWay] : { Case { "plain drag", false, false },
+             Case { "tick on the way", false, true }, Case { "marked out before", true, false } }) {
+        TTestForm *form = AutoHideWindow({ 400, 100 });
+        if (markedOutBefore) {
+            form->CheckAutoHide(farAway);
+            ASSERT_TRUE(form->Snapped());
+        }
+        QLabel *caption = form->LabelCaption();
+        QTest::mousePress(caption, Qt::LeftButton, {}, { 5, 5 });
+        QTest::mouseMove(caption, { -195, 5 });
+        ASSERT_EQ(form->pos(), QPoint(200, 100));
+        if (tickOnTheWay)
+            form->CheckAutoHide(farAway);
+        QTest::mouseMove(caption, { -295, 5 });
+        ASSERT_EQ(form->pos(), QPoint(0, 100)) << "clamped to the left edge";
+        form->CheckAutoHide(farAway);
+        EXPECT_FALSE(form->Sliding()) << name << ": held by its caption";
+        EXPECT_EQ(form->pos(), QPoint(0, 100)) << name;
+        QTest::mouseRelease(caption, Qt::LeftButton, {}, { 5, 5 });
+
+        form->CheckAutoHide(farAway);
+        ASSERT_TRUE(WaitSlideEnd(*form));
+        EXPECT_EQ(form->pos(), QPoint(-297, 100)) << name << ": let go";
+        delete form;
+    }
 }
 
 TEST_F(FormTest, CaptionButtonsLookAndAct)

@@ -24,10 +24,12 @@ public:
 
     using TQvForm::CheckAutoHide;
 
-    // Stops the auto-hide timer, so that only the test decides where the cursor is.
-    void StopAutoHideTimer() { findChild<QTimer *>(QStringLiteral("TimerAutoHide"))->stop(); }
+    // Takes the auto-hide timer's ticks away, so that only the test decides where the cursor is; the
+    // timer itself still starts and stops as the window needs it.
+    void DetachAutoHideTimer() { findChild<QTimer *>(QStringLiteral("TimerAutoHide"))->disconnect(this); }
 
     void FormPriorityChanged(int value) override { priorityChanges.append(value); }
+    void InSightChanged(bool inSight) override { sight.append(inSight); }
     void SettingsChanged() override { ++settingsChanged; }
     void AfterShow() override
     {
@@ -44,6 +46,7 @@ public:
     }
 
     QList<int> priorityChanges;
+    QList<bool> sight;
     QList<quint32> received;
     std::function<void(quint32)> onMessage;
     qint64 messageResult = 0;
