@@ -61,10 +61,17 @@ start_desktop() {
     openbox >"$work/openbox.log" 2>&1 &
     started+=($!)
     wait_for 60 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
-    trayer --edge top --align right --widthtype pixel --width 100 --height 24 --SetDockType true \
-        >"$work/trayer.log" 2>&1 &
-    started+=($!)
-    wait_for 60 xdotool search --onlyvisible --class trayer || fail "trayer did not start"
+    for attempt in 1 2 3; do
+        trayer --edge top --align right --widthtype pixel --width 100 --height 24 --SetDockType true \
+            >>"$work/trayer.log" 2>&1 &
+        started+=($!)
+        wait_for 20 xdotool search --onlyvisible --class trayer && break
+        # Now and then a trayer starts and never maps its panel; another one does.
+        kill "${started[-1]}" 2>/dev/null
+        wait "${started[-1]}" 2>/dev/null
+        unset 'started[-1]'
+    done
+    xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || fail "trayer did not start"
     # Every start gets a private runtime folder: the single-instance lock and socket go there.
     export XDG_RUNTIME_DIR="$work/runtime"
     export XDG_CONFIG_HOME="$work/config"
