@@ -226,6 +226,12 @@ tray_icon() {
         grep .
 }
 
+# The colour of a pixel of the screen, as #RRGGBB. Each look takes a screenshot: wait for a pixel
+# with a short limit.
+pixel_at() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n 1 | awk '{ print $3 }'
+}
+
 # The point a packed point of the placement store stands for, as "x y".
 unpack_point() {
     local p=$1 signs
