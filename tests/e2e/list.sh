@@ -32,6 +32,8 @@ xdotool type "Zebra crossing"
 xdotool key Return
 wait_for 30 data_is Notes.qvnl '[.items[].NoteCaption] | length == 51 and index("Zebra crossing") != null' ||
     fail "the new note's typed caption is not in the notes file: $(captions | tail -n 3)"
+# The editor's window fades out before the main window has the keys again.
+wait_for 30 has_keyboard "Welcome!" || fail "the main window did not get the keys back from the caption editor"
 
 # Quick locate: the box takes the keys while the cursor is on it, the list again once it leaves.
 target=$(data_of Notes.qvnl | jq -r '.items[21].NoteCaption')
