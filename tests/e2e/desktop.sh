@@ -1,6 +1,7 @@
 # Shared by the end-to-end tests (sourced): a private desktop as a user meets it, on its own Xvfb
-# display with openbox as window manager and trayer as tray host, and the program started from a
-# temporary copy of the runnable folder. Every process started here is ended by its id on exit.
+# display with openbox as window manager and trayer as tray host, a sound server with a null output
+# for the tests that listen, and the program started from a temporary copy of the runnable folder
+# or from a generated installation. Every process started here is ended by its id on exit.
 # Waits poll for a condition with a generous limit: the tests run on loaded machines.
 set -u
 
