@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
     zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool
-    openbox trayer x11-utils imagemagick
+    openbox trayer x11-utils imagemagick pulseaudio pulseaudio-utils jq
 )
 
 missing=()

@@ -85,8 +85,9 @@ BEGIN {
         printf "%s{\"Key\": %d, \"CategoryKey\": %d, \"NoteCaption\": \"%s\", \"NoteText\": \"%s\", \"Unfold\": %s, \"ShowOnDesktop\": %s, \"Priority\": %d, \"Deadline\": %.10f, \"AlarmWhenDeadline\": %s, \"AlarmNum\": 0, \"AlarmUnit\": 0, \"AlarmDateTime\": %.10f, \"Size\": %d, \"Pos\": %d}\n",
             (i > 1 ? "," : ""), i, (i - 1) % 3 + 1, caption, text, (unfold ? "true" : "false"),
             (onDesktop ? "true" : "false"), i % 3, deadline, alarm, alarmAt, pack(200, 150), pack(x, y)
+        # The program stores the unfolded size of a window; folding is a state of the note.
         if (onDesktop)
-            printf "[FMF%d]\nSize=%d\nPos=%d\nPriority=1\nAutoHide=0\n", i, pack(200, unfold ? 150 : 31), pack(x, y) > placements
+            printf "[FMF%d]\nSize=%d\nPos=%d\nPriority=1\nAutoHide=0\n", i, pack(200, 150), pack(x, y) > placements
     }
     printf "]}\n"
 }' >"$json/notes.json"

@@ -266,7 +266,7 @@ QWidget *TFormOptions::BuildGeneralPage()
     m_comboUnitSnooze->addItems({ QStringLiteral("minutes"), QStringLiteral("hours"), QStringLiteral("days"),
         QStringLiteral("weeks"), QStringLiteral("months") });
     m_comboUnitSnooze->setToolTip(snoozeHint);
-    QLabel *snoozeCaption = caption(QStringLiteral("S&nooze for:"), m_upDownSnooze);
+    QLabel *snoozeCaption = caption(QStringLiteral("Snoo&ze for:"), m_upDownSnooze);
     snoozeCaption->setToolTip(snoozeHint);
     form->addWidget(snoozeCaption, row, 0);
     form->addWidget(m_upDownSnooze, row, 1);

@@ -2001,6 +2001,9 @@ void TFrameNote::BeginEdit(Part label)
         auto *edit = new QLineEdit(this);
         edit->setFrame(false);
         edit->setText(m_caption);
+        // Typing replaces the caption, as it does in any single-line box entered by the keyboard:
+        // a new note's caption is typed straight over its default one.
+        edit->selectAll();
         edit->setFont(CaptionFont(font()));
         const QRect r = m_parts[int(Part::LabelCaption)].rect;
         edit->resize(r.size());

@@ -1,6 +1,7 @@
 # Shared by the end-to-end tests (sourced): a private desktop as a user meets it, on its own Xvfb
-# display with openbox as window manager and trayer as tray host, and the program started from a
-# temporary copy of the runnable folder. Every process started here is ended by its id on exit.
+# display with openbox as window manager and trayer as tray host, a sound server with a null output
+# for the tests that listen, and the program started from a temporary copy of the runnable folder
+# or from a generated installation. Every process started here is ended by its id on exit.
 # Waits poll for a condition with a generous limit: the tests run on loaded machines.
 set -u
 
@@ -62,10 +63,17 @@ start_desktop() {
     openbox >"$work/openbox.log" 2>&1 &
     started+=($!)
     wait_for 60 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
-    trayer --edge top --align right --widthtype pixel --width 100 --height 24 --SetDockType true \
-        >"$work/trayer.log" 2>&1 &
-    started+=($!)
-    wait_for 60 xdotool search --onlyvisible --class trayer || fail "trayer did not start"
+    for attempt in 1 2 3; do
+        trayer --edge top --align right --widthtype pixel --width 100 --height 24 --SetDockType true \
+            >>"$work/trayer.log" 2>&1 &
+        started+=($!)
+        wait_for 20 xdotool search --onlyvisible --class trayer && break
+        # Now and then a trayer starts and never maps its panel; another one does.
+        kill "${started[-1]}" 2>/dev/null
+        wait "${started[-1]}" 2>/dev/null
+        unset 'started[-1]'
+    done
+    xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || fail "trayer did not start"
     # Every start gets a private runtime folder: the single-instance lock and socket go there.
     export XDG_RUNTIME_DIR="$work/runtime"
     export XDG_CONFIG_HOME="$work/config"
@@ -74,6 +82,37 @@ start_desktop() {
     rm -rf "$work/app"
     cp -r "$run_dir" "$work/app"
     rm -f "$work/app/Options.qvod" "$work/app/FormStat.qvfs"
+}
+
+# Replaces the program's copy with a generated installation: the arguments are those of
+# scripts/make-installation.sh after its two folders (NOTES, then --desktop N and the like).
+generate_installation() {
+    "$(dirname "${BASH_SOURCE[0]}")/../../scripts/make-installation.sh" "$run_dir" "$work/app" "$@" \
+        >"$work/installation.log" 2>&1 || fail "no generated installation: $(cat "$work/installation.log")"
+}
+
+# A sound server whose one output is a null sink: the program plays to it as to a sound card, and
+# every open stream shows as a sink input. Its socket and state stay in the work folder.
+start_sound() {
+    export PULSE_RUNTIME_PATH="$work/pulse"
+    export PULSE_SERVER="unix:$work/pulse/native"
+    mkdir -p "$PULSE_RUNTIME_PATH"
+    pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
+        --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+        --load="module-null-sink sink_name=e2e_null" >"$work/pulseaudio.log" 2>&1 &
+    started+=($!)
+    wait_for 60 pactl info || fail "the sound server did not start: $(cat "$work/pulseaudio.log")"
+}
+
+# Whether some stream plays to the null sink, and whether none does; both false when the server
+# cannot be asked.
+sound_playing() {
+    local inputs
+    inputs=$(pactl list short sink-inputs) && [ -n "$inputs" ]
+}
+sound_silent() {
+    local inputs
+    inputs=$(pactl list short sink-inputs) && [ -z "$inputs" ]
 }
 
 # Starts the program (with an optional wrapper such as valgrind) and remembers its id.
@@ -123,6 +162,19 @@ close_first_start_tour() {
     wait_for 20 main_on_top || fail "the main window did not come back top-most after the tour"
 }
 
+# True when the window that has the keyboard is the one whose title starts with the given text:
+# keys sent before the window manager hands it over go elsewhere.
+has_keyboard() {
+    local w
+    w=$(xdotool getwindowfocus 2>/dev/null) && xdotool getwindowname "$w" 2>/dev/null | grep -q "^$1"
+}
+
+# True when the window whose title starts with the given text is at "left top width height".
+window_at() {
+    local w
+    w=$(window_of "$1") && [ "$(geometry_of "$w")" = "$2" ]
+}
+
 # Waits until the main window's left edge is at x (the window is found again each time: leaving the
 # window manager's care gives it a new native window).
 main_left_is() {
@@ -131,17 +183,39 @@ main_left_is() {
     [ -n "$w" ] && [ "$(geometry_of "$w" | cut -d ' ' -f 1)" = "$1" ]
 }
 
-# Drags the main window by its caption bar so that its top-left corner lands near (x, y).
-drag_main_to() {
-    local w left top step
-    w=$(main_window)
-    read -r left top _ _ <<<"$(geometry_of "$w")"
-    xdotool mousemove $((left + 150)) $((top + 25)) mousedown 1
+# drag_window WINDOW DX DY X Y: drags a window by the point (DX, DY) inside it so that its top-left
+# corner lands near (X, Y).
+drag_window() {
+    local left top step
+    read -r left top _ _ <<<"$(geometry_of "$1")"
+    xdotool mousemove $((left + $2)) $((top + $3)) mousedown 1
     for step in 1 2 3 4 5; do
-        xdotool mousemove $((left + 150 + ($1 - left) * step / 5)) $((top + 25 + ($2 - top) * step / 5))
+        xdotool mousemove $((left + $2 + ($4 - left) * step / 5)) $((top + $3 + ($5 - top) * step / 5))
         sleep 0.05
     done
     xdotool mouseup 1
+}
+
+# Drags the main window by its caption bar so that its top-left corner lands near (x, y).
+drag_main_to() {
+    drag_window "$(main_window)" 150 25 "$1" "$2"
+}
+
+# Clicks at (DX, DY) inside a window.
+click_in() {
+    local left top
+    read -r left top _ _ <<<"$(geometry_of "$1")"
+    xdotool mousemove $(($2 + left)) $(($3 + top)) click 1
+}
+
+# Makes the main window the active one, with the cursor resting on its note list, as a user who
+# is about to work in it.
+work_in_main_window() {
+    local w left top width height
+    w=$(main_window) || fail "no main window"
+    timeout 30 xdotool windowactivate --sync "$w" || fail "the main window could not be activated"
+    read -r left top width height <<<"$(geometry_of "$w")"
+    xdotool mousemove $((left + width / 2)) $((top + height / 2))
 }
 
 # The value of a key in a section of the placement store.
@@ -158,18 +232,66 @@ pack_point() {
     echo $((x + 2000 * y + 4000000 * s))
 }
 
-# Right-clicks the program's icon in the tray and chooses the last entry of its menu ("Shut Down Orvella").
-shut_down_from_tray() {
+# "left top width height" of the program's icon embedded in the tray host: it sits inside the
+# host's window, deeper than xdotool searches, and the host's window tree knows it. The alarm's
+# own icon comes and goes right of it; the first one found is the program's.
+tray_icon() {
+    local host
+    for host in $(xdotool search --class trayer 2>/dev/null); do
+        xwininfo -tree -id "$host"
+    done | awk '/"Orvella - Notes System": \("orvella"/ {
+        split($(NF - 1), size, /[x+]/); split($NF, at, /[+]/); if (size[1] <= 32) { print at[2], at[3], size[1], size[2]; exit } }' |
+        grep .
+}
+
+# The colour of a pixel of the screen, as #RRGGBB. Each look takes a screenshot: wait for a pixel
+# with a short limit.
+pixel_at() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n 1 | awk '{ print $3 }'
+}
+
+# The point a packed point of the placement store stands for, as "x y".
+unpack_point() {
+    local p=$1 signs
+    signs=$((p / 4000000))
+    p=$((p % 4000000))
+    echo "$(((p % 2000) * (signs % 10 == 1 ? -1 : 1))) $(((p / 2000) * (signs / 10 == 1 ? -1 : 1)))"
+}
+
+# The JSON of one of the program's data files (Notes.qvnl, Options.qvod, ...).
+data_of() {
+    "$work/app/orvella-data" dump "$work/app/$1"
+}
+
+# data_is FILE FILTER: true when the jq filter gives true on the data file; it may be read while the
+# program replaces it, which it does by renaming a complete new file over the old one.
+data_is() {
+    [ "$(data_of "$1" | jq -r "$2")" = true ]
+}
+
+# Right-clicks the program's icon in the tray and waits for its menu.
+open_tray_menu() {
     local icon left top width height
-    # The icon sits inside the tray host's window, deeper than xdotool searches: the tree knows it.
-    icon=$(xwininfo -root -tree | awk '/"Orvella - Notes System": \("orvella"/ {
-        split($(NF - 1), size, /[x+]/); split($NF, at, /[+]/); if (size[1] <= 32) { print at[2], at[3], size[1], size[2]; exit } }')
-    [ -n "$icon" ] || fail "no tray icon"
+    icon=$(tray_icon) || fail "no tray icon"
     read -r left top width height <<<"$icon"
     xdotool mousemove $((left + width / 2)) $((top + height / 2)) click 3
-    # The menu is the program's one override-redirect window that is not its main window.
-    wait_for 20 sh -c 'xdotool search --onlyvisible --classname orvella | while read -r w; do
-        xwininfo -id "$w" | grep -q "Override Redirect State: yes" && ! xdotool getwindowname "$w" | grep -q "^Welcome!" &&
-        echo "$w"; done | grep -q .' || fail "the tray menu did not open"
+    wait_for 20 popup_menu_open || fail "the tray menu did not open"
+}
+
+# True while one of the program's menus is open: an override-redirect window of the program that
+# is not its main window, taller than an icon in the tray or a tool tip.
+popup_menu_open() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname orvella 2>/dev/null); do
+        xwininfo -id "$w" | grep -q "Override Redirect State: yes" || continue
+        xdotool getwindowname "$w" | grep -q "^Welcome!" && continue
+        [ "$(geometry_of "$w" | cut -d ' ' -f 4)" -gt 60 ] && return 0
+    done
+    return 1
+}
+
+# Chooses the last entry of the tray menu ("Shut Down Orvella").
+shut_down_from_tray() {
+    open_tray_menu
     xdotool key Up key Return
 }

@@ -326,8 +326,11 @@ TEST_F(FrameNoteTest, InPlaceEditsStoreOnlyAcceptedNonEmptyTextsAndAlwaysFreeThe
         EXPECT_EQ(window->Hideable(), hideable - 1);
         EXPECT_FALSE(window->EnableMove());
         EXPECT_EQ(window->FormPriority(), 2);
-        if (auto *edit = qobject_cast<QLineEdit *>(editor))
-            edit->setText(c.typed);
+        // The caption is typed as a user types it: over the whole old caption.
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && !c.typed.isEmpty())
+            QTest::keyClicks(edit, c.typed);
+        else if (edit)
+            edit->clear();
         else
             static_cast<QPlainTextEdit *>(editor.data())->setPlainText(c.typed);
         QTest::keyClick(editor, c.key);
