@@ -1199,13 +1199,6 @@ bool TQvForm::CaptionBarEvent(QWidget *, QEvent *event)
         if (!m_enableMove || !(mouse->buttons() & Qt::LeftButton))
             return false;
         FinishSlide();
-        // A dragged window follows the cursor, so it is in: an auto-hide tick that ran while the
-        // window lagged behind the cursor may have found the cursor outside and marked it out
-        // where it stood, and then it would not scroll out at the edge it is dragged to.
-        if (m_snapped) {
-            m_snapped = false;
-            SetBypassManager(false);
-        }
         const QPoint at = mouse->position().toPoint();
         int left = at.x() + x() - m_dragOrigin.x();
         int top = at.y() + y() - m_dragOrigin.y();

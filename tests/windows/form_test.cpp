@@ -384,22 +384,6 @@ TEST_F(FormTest, WindowDraggedToAnEdgeSlidesOutOnceLetGo)
     }
 }
 
-TEST_F(FormTest, AWindowMarkedOutWhileItLaggedBehindTheDragScrollsOutAtTheEdgeItWasDraggedTo)
-{
-    TTestForm *form = AutoHideWindow({ 100, 100 });
-    QLabel *caption = form->LabelCaption();
-    QTest::mousePress(caption, Qt::LeftButton, {}, { 5, 5 });
-    // A tick that sees the cursor ahead of the window, which has not followed it yet.
-    form->CheckAutoHide(farAway);
-    ASSERT_TRUE(form->Snapped());
-    QTest::mouseMove(caption, { -145, 25 });
-    ASSERT_EQ(form->pos(), QPoint(0, 120));
-    QTest::mouseRelease(caption, Qt::LeftButton, {}, { 5, 5 });
-    form->CheckAutoHide(farAway);
-    ASSERT_TRUE(WaitSlideEnd(*form));
-    EXPECT_EQ(form->pos(), QPoint(-297, 120));
-}
-
 TEST_F(FormTest, CaptionButtonsLookAndAct)
 {
     auto *form = new TTestForm(&app);
