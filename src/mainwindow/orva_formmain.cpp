@@ -41,6 +41,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -297,6 +298,16 @@ void TORVA_FormMain::contextMenuEvent(QContextMenuEvent *event)
     // Right clicks that no control takes.
     m_mainMenu->popup(event->globalPos());
     event->accept();
+}
+
+void TORVA_FormMain::FormActivate()
+{
+    TQvForm::FormActivate();
+    // The list's keys (the menu key, Delete, Ctrl+A) need a focus inside the window; a popup menu
+    // closed meanwhile or a modal dialog may have left the focus nowhere or with itself.
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus || !focus->isVisible() || focus->window() != this)
+        m_panelNotesScroll->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TORVA_FormMain::AfterShow()

@@ -143,6 +143,7 @@ public:
     void UpdateSelectCount();
 
 protected:
+    void FormActivate() override;
     void LabelMinimizeClick() override;
     void AfterShow() override;
     void InSightChanged(bool inSight) override;

@@ -98,16 +98,22 @@ TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
     QString seen;
     bool boxOnTop = false;
     bool splashShown = true;
-    QTimer::singleShot(0, qApp, [&] {
+    // Looks until the box is up: on a loaded machine the start-up may not have reached it at the
+    // first turn of the event loop.
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, qApp, [&] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
                 seen = box->windowTitle() + QStringLiteral("|") + box->text();
                 boxOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
                 splashShown = splash.isVisible();
+                watcher.stop();
                 box->accept();
             }
         }
     });
+    watcher.start();
     EXPECT_FALSE(splash.RunStartup());
     // The top-most splash must not cover the box, under any window manager.
     EXPECT_TRUE(boxOnTop);

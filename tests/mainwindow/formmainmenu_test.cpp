@@ -152,6 +152,24 @@ TEST_F(FormMainMenuTest, TheMenuButtonAndRightClicksOnNoControlOpenTheMainMenu)
     main->PMMain()->hide();
 }
 
+TEST_F(FormMainMenuTest, TheMenuKeyWorksAfterAMenuClosedWithoutAFocusInTheWindow)
+{
+    TORVA_FormMain *main = Main();
+    main->show();
+    // A popup menu that took the focus and closed, leaving the window without one.
+    main->PMSort()->popup(main->mapToGlobal(QPoint(10, 10)));
+    main->PMSort()->hide();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->window(), main);
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), focus->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(focus, &key);
+    EXPECT_TRUE(main->PMMain()->isVisible());
+    main->PMMain()->hide();
+}
+
 TEST_F(FormMainMenuTest, TheFirstStartOpensTheTourOnceAndLaterStartsDoNot)
 {
     app.Options()->Settings()->SetFirstStart(true);
