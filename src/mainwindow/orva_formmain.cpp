@@ -310,6 +310,22 @@ void TORVA_FormMain::FormActivate()
         m_panelNotesScroll->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void TORVA_FormMain::changeEvent(QEvent *event)
+{
+    TQvForm::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange)
+        return;
+    // Disabled under a modal dialog the caption behind the clock is drawn grey: the clock's picture
+    // of what lies under it is taken again, once the caption has its new look.
+    QTimer::singleShot(0, this, [this] {
+        m_imageClock->SetTag(0);
+        if (TQvAppObj *app = AppObj()) {
+            if (TQvClockRender *render = TQvClockRender::Of(app))
+                render->RenderAll();
+        }
+    });
+}
+
 void TORVA_FormMain::AfterShow()
 {
     TQvForm::AfterShow();

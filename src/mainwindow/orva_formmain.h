@@ -144,6 +144,7 @@ public:
 
 protected:
     void FormActivate() override;
+    void changeEvent(QEvent *event) override;
     void LabelMinimizeClick() override;
     void AfterShow() override;
     void InSightChanged(bool inSight) override;

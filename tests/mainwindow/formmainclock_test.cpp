@@ -90,6 +90,28 @@ TEST_F(FormMainClockTest, TheClockTicksAtTheThemesFrequencyOnlyWhileTheWindowIsS
     EXPECT_TRUE(QTest::qWaitFor([this] { return main->ImageClock()->Tag() == 0; }, 2000));
 }
 
+TEST_F(FormMainClockTest, TheClockTakesTheCaptionsLookAgainWhenTheWindowIsDisabledAndEnabled)
+{
+    main->show();
+    render->RenderAll();
+    // The corner of the clock shows the caption bar under it.
+    const QRgb enabled = main->ImageClock()->Bitmap().pixel(1, 1);
+    // What lies under the clock's corner, with the clock itself left out.
+    const auto captionUnderClock = [this] {
+        main->ImageClock()->SetSeeThrough(true);
+        const QImage under = main->grab(QRect(main->ImageClock()->pos() + QPoint(1, 1), QSize(1, 1))).toImage();
+        main->ImageClock()->SetSeeThrough(false);
+        return under.pixel(0, 0);
+    };
+    const QRgb caption = captionUnderClock();
+    main->setEnabled(false);
+    const QRgb greyCaption = captionUnderClock();
+    ASSERT_NE(caption, greyCaption) << "the disabled caption looks the same; nothing to follow";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->ImageClock()->Bitmap().pixel(1, 1) != enabled; }, 2000));
+    main->setEnabled(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->ImageClock()->Bitmap().pixel(1, 1) == enabled; }, 2000));
+}
+
 TEST_F(FormMainClockTest, TheAlarmSoundLoopsWhileAnyAlarmRingsAlsoWithTheWindowHidden)
 {
     TQvUtilities *utilities = app.Utilities();
