@@ -5,6 +5,7 @@
 set -u
 
 bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$bench_dir/../../tests/e2e/xdisplay.sh"
 work=$(mktemp -d)
 desktop_pids=()
 program_pid=""
@@ -17,17 +18,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-# wait_for SECONDS COMMAND...: true as soon as COMMAND succeeds, false when the time is up.
-wait_for() {
-    local limit=$(($1 * 10)) n
-    shift
-    for ((n = 0; n < limit; n++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # Installs what the benchmarks need beyond the build's own packages (never part of the README's
 # commands): the peer program, strace, pulseaudio and the X11 headers for the watcher.
@@ -50,21 +40,7 @@ build_xwatch() {
 }
 
 start_desktop() {
-    local n attempt
-    DISPLAY=""
-    for attempt in $(seq 1 20); do
-        n=$((RANDOM % 800 + 100))
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-        desktop_pids+=($!)
-        if wait_for 30 xdpyinfo -display ":$n" && kill -0 "${desktop_pids[-1]}" 2>/dev/null; then
-            export DISPLAY=":$n"
-            break
-        fi
-        kill "${desktop_pids[-1]}" 2>/dev/null
-        unset 'desktop_pids[-1]'
-    done
-    [ -n "$DISPLAY" ] || { echo "no X display could be started" >&2; exit 1; }
+    start_xvfb desktop_pids 1280x800x24 "$work/xvfb.log" || { echo "no X display could be started" >&2; exit 1; }
     # A private home and runtime folder per desktop: the program's single-instance lock, xpad's
     # configuration and pulseaudio's socket all live there.
     export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"

@@ -4,6 +4,7 @@
 # or from a generated installation. Every process started here is ended by its id on exit.
 # Waits poll for a condition with a generous limit: the tests run on loaded machines.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/xdisplay.sh"
 
 run_dir=$1
 work=$(mktemp -d)
@@ -30,36 +31,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# wait_for SECONDS COMMAND...: true as soon as COMMAND succeeds, false when the time is up.
-wait_for() {
-    local limit=$(($1 * 10)) n
-    shift
-    for ((n = 0; n < limit; n++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# The display: a free number picked at random from a high range, away from the low numbers that
-# other X servers of the machine start with; a number taken meanwhile is given up for another.
-# ORVELLA_E2E_SCREEN sets another screen size (the screenshots at 200 % want a larger one).
+# The display: ORVELLA_E2E_SCREEN sets another screen size (the screenshots at 200 % want a larger one).
 start_desktop() {
-    local n attempt
-    DISPLAY=""
-    for attempt in $(seq 1 20); do
-        n=$((RANDOM % 800 + 100))
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        # -noreset: a server that resets when its last client leaves refuses the next one for a moment.
-        Xvfb ":$n" -screen 0 "${ORVELLA_E2E_SCREEN:-1280x800x24}" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-        started+=($!)
-        if wait_for 30 xdpyinfo -display ":$n" && kill -0 "${started[-1]}" 2>/dev/null; then
-            export DISPLAY=":$n"
-            break
-        fi
-        kill "${started[-1]}" 2>/dev/null
-    done
-    [ -n "$DISPLAY" ] || fail "no X display could be started"
+    local attempt
+    start_xvfb started "${ORVELLA_E2E_SCREEN:-1280x800x24}" "$work/xvfb.log" || fail "no X display could be started"
     openbox >"$work/openbox.log" 2>&1 &
     started+=($!)
     wait_for 60 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
