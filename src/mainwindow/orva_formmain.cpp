@@ -973,9 +973,14 @@ void TORVA_FormMain::MoveSelected(int delta)
 
 void TORVA_FormMain::UpdateMoveActions()
 {
+    EnableMoveActions(m_notesManager ? m_notesManager->SelectedCount() : 0);
+}
+
+void TORVA_FormMain::EnableMoveActions(int selected)
+{
     bool up = false;
     bool down = false;
-    if (m_notesManager && m_notesManager->SelectedCount() == 1) {
+    if (m_notesManager && selected == 1) {
         const int index = m_notesManager->IndexOfView(m_notesManager->FirstSelectedView());
         up = index > 0;
         down = index >= 0 && index < m_notesManager->Count() - 1;
@@ -1042,14 +1047,16 @@ void TORVA_FormMain::UpdateSelectCount()
     TQvAppObj *app = AppObj();
     if (!app || !m_notesManager)
         return;
+    // Counting looks at every view: once per tick serves the label and both groups of commands.
+    const int selected = m_notesManager->SelectedCount();
     try {
         m_labelSelect->setText(TQvTranslator::FormatText(
-            app->Translate(QString(QvKeys::S023)), { app->NoteManager()->Count(), m_notesManager->SelectedCount() }));
+            app->Translate(QString(QvKeys::S023)), { app->NoteManager()->Count(), selected }));
     } catch (const EQvError &) {
         // The count is shown again in 200 ms.
     }
-    UpdateMoveActions();
-    UpdateExchangeActions();
+    EnableMoveActions(selected);
+    EnableExchangeActions(selected);
 }
 
 void TORVA_FormMain::LabelMinimizeClick()
@@ -1148,7 +1155,11 @@ void TORVA_FormMain::CreateExchange()
 
 void TORVA_FormMain::UpdateExchangeActions()
 {
-    const int selected = m_notesManager ? m_notesManager->SelectedCount() : 0;
+    EnableExchangeActions(m_notesManager ? m_notesManager->SelectedCount() : 0);
+}
+
+void TORVA_FormMain::EnableExchangeActions(int selected)
+{
     const int count = m_notesManager ? m_notesManager->Count() : 0;
     m_actionExportBin->setEnabled(selected > 0);
     m_actionExportBinAll->setEnabled(count > 0);

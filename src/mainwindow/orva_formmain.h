@@ -154,6 +154,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The commands that depend on how many notes are selected.
+    void EnableMoveActions(int selected);
+    void EnableExchangeActions(int selected);
     void ShowMainWindowToggled(bool visible);
     void CreateMenus();
     bool LabelMenuEvent(QEvent *event);
