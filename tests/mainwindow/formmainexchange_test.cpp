@@ -47,6 +47,9 @@ class FormMainExchangeTest : public DialogFixture
 protected:
     FormMainExchangeTest()
     {
+        // Not a first start: the tour would wait for a click.
+        app.Options()->Settings()->SetFirstStart(false);
+        app.Options()->Save();
         manager->SetMessageDialogHandler(
             [this](const QString &message, quint32, int icon, const QString &, int, QStringList *) {
                 messages.append({ message, icon });
