@@ -43,6 +43,20 @@ constexpr QSize WindowSize(500, 400);
 constexpr int KeyColumn = 1;
 constexpr int KeyRole = Qt::UserRole;
 
+// The editor shows every line break as LF. A description the user did not change keeps its breaks
+// as stored; an edited one gets CR LF, the breaks every other description of the file has.
+QString DescriptionOfMemo(const QString &memo, const QString &stored)
+{
+    QString storedLines = stored;
+    storedLines.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
+    storedLines.replace(u'\r', u'\n');
+    if (memo == storedLines)
+        return stored;
+    QString text = memo;
+    text.replace(QLatin1StringView("\n"), QLatin1StringView("\r\n"));
+    return text;
+}
+
 QTreeWidget *ReportView(QWidget *parent, const char *name, const QStringList &columns)
 {
     auto *view = new QTreeWidget(parent);
@@ -531,7 +545,7 @@ void TFormCategory::SaveEditedCategory()
     });
     copy->Assign(*edited);
     copy->SetCaption(m_editCaption->text());
-    copy->SetDescription(m_memoDescription->toPlainText());
+    copy->SetDescription(DescriptionOfMemo(m_memoDescription->toPlainText(), edited->Description()));
     copy->SetColor(m_colorBox->Selected());
     const QList<bool> oldMarks = edited->GetNoteMarks();
     const QList<bool> newMarks = CheckMarks();
@@ -545,7 +559,8 @@ bool TFormCategory::HasUnsavedEdits() const
     const TQvCategory *edited = EditedCategory();
     if (!edited)
         return false;
-    return m_editCaption->text() != edited->Caption() || m_memoDescription->toPlainText() != edited->Description()
+    return m_editCaption->text() != edited->Caption()
+        || DescriptionOfMemo(m_memoDescription->toPlainText(), edited->Description()) != edited->Description()
         || m_colorBox->Selected() != edited->Color() || CheckMarks() != edited->GetNoteMarks();
 }
 

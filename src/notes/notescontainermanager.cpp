@@ -318,12 +318,11 @@ void TQvNotesContainerManager::ReorderViews()
         const TQvNoteManager *notes = NoteList();
         if (!notes || !m_appObj || m_appObj->Options()->Settings()->SortBy() == 0)
             return;
-        EnsureIndex();
         std::vector<Line> ordered;
         ordered.reserve(m_views.size());
         std::vector<bool> taken(m_views.size(), false);
         for (const TQvStorableListItem *item : notes->Items()) {
-            const int index = m_indexByKey.value(QString::number(item->Key()), -1);
+            const int index = IndexOfKeyText(QString::number(item->Key()));
             if (index < 0)
                 continue;
             ordered.push_back(std::move(m_views[size_t(index)]));

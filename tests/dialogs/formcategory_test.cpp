@@ -194,6 +194,33 @@ TEST_F(FormCategoryTest, TickingAndUntickingMovesNotesAndANoteBelongsToOneCatego
     }
 }
 
+TEST_F(FormCategoryTest, DescriptionsKeepTheirLineBreaksUnlessEdited)
+{
+    // A description as another program or a merge stores it, then selected and saved by ticking a note.
+    const QString stored = QStringLiteral("first\r\nsecond\r\n");
+    TQvCategory copy(categories);
+    copy.Assign(*categories->CategoryByKey(KeyOf("A")));
+    copy.SetDescription(stored);
+    categories->Update(&copy);
+    SelectCategories({ "B" });
+    SelectCategories({ "A" });
+    EXPECT_FALSE(dialog->HasUnsavedEdits()) << "showing a description changes nothing";
+
+    Focus(dialog->ListViewNotes());
+    NoteItem(4)->setCheckState(0, Qt::Checked);
+    Focus(dialog->EditCateCap());
+    ASSERT_EQ(Note(4)->CategoryKey(), KeyOf("A"));
+    EXPECT_EQ(categories->CategoryByKey(KeyOf("A"))->Description(), stored);
+
+    // An edited description has CR LF breaks like the rest of the file.
+    Focus(dialog->MemoDescription());
+    dialog->MemoDescription()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(dialog->MemoDescription(), QStringLiteral("third"));
+    EXPECT_TRUE(dialog->HasUnsavedEdits());
+    Focus(dialog->EditCateCap());
+    EXPECT_EQ(categories->CategoryByKey(KeyOf("A"))->Description(), QStringLiteral("first\r\nsecond\r\nthird"));
+}
+
 TEST_F(FormCategoryTest, CheckAllTicksTheSelectedNotesOrAllOfThem)
 {
     SelectCategories({ "B" });

@@ -245,24 +245,42 @@ TEST_F(NotesContainerManagerTest, ListNoticesKeepTheViewsInTheListsOrder)
 
 TEST_F(NotesContainerManagerTest, LookUpsStayInStepThroughManyChanges)
 {
-    // Changes at the ends keep the key hash; changes in the middle rebuild it. Both must agree.
+    // Changes at the ends keep the key hash (a line put at the front only moves its shift); changes
+    // in the middle rebuild it. Whatever came before, a re-sort, a move by hand, a fold or an edit
+    // must leave line i showing note i.
     app.Options()->Settings()->SetSortBy(1);
     Build({});
     QRandomGenerator random(9);
     for (int step = 0; step < 300; ++step) {
+        TQvSettings *settings = app.Options()->Settings();
         const int count = Notes().Count();
-        const int action = count < 3 ? 0 : int(random.bounded(3));
+        const int action = count < 3 ? 0 : int(random.bounded(6));
         const QString caption = QString::number(random.bounded(1000)).rightJustified(3, '0');
         if (action == 0) {
             TQvNote *note = Notes().NewNote();
             note->SetNoteCaption(caption);
+            note->SetPriority(int(random.bounded(4)));
             Notes().Add(note);
         } else if (action == 1) {
             Notes().Delete(Notes().NoteAt(int(random.bounded(count))));
-        } else {
+        } else if (action == 2) {
             Edit(int(random.bounded(count)), [&](TQvNote &n) { n.SetNoteCaption(caption); });
+        } else if (action == 3) {
+            // What the sort menu does: a new key or direction, then the whole list sorted.
+            if (random.bounded(2) == 0)
+                settings->SetSortBy(1 + int(random.bounded(9)));
+            else
+                settings->SetSortDown(settings->SortDown() == 1 ? 0 : 1);
+            Notes().Sort();
+        } else if (action == 4) {
+            // A move by hand turns sorting off, as Move Up/Down do.
+            const int from = int(random.bounded(count));
+            Notes().MoveBy(Notes().NoteAt(from), from == 0 ? 1 : -1);
+            settings->SetSortBy(0);
+        } else {
+            Edit(int(random.bounded(count)), [](TQvNote &n) { n.SetUnfold(!n.Unfold()); });
         }
-        ASSERT_NO_FATAL_FAILURE(ExpectInStep()) << "step " << step;
+        ASSERT_NO_FATAL_FAILURE(ExpectInStep()) << "step " << step << ", action " << action;
     }
     QPointer<QWidget> any = views.ViewAt(0);
     views.RemoveAllViews();
