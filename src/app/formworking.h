@@ -37,7 +37,6 @@ private:
     // few dozen milliseconds; the user's input waits until the work is done.
     void Pulse();
 
-    QProgressBar *m_progress;
     quint32 m_countedMessage = 0;
     int m_counted = 0;
     int m_showAfterMs = -1;
@@ -48,4 +47,5 @@ private:
     QLabel *m_imageWorking;
     QLabel *m_labelWorking;
     QLabel *m_labelWorkingHint;
+    QProgressBar *m_progress;
 };

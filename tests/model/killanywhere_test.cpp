@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -339,11 +340,15 @@ TEST_P(KillAnywhereTest, FilesLoadTogetherWhereverTheOperationIsKilled)
     const int rounds = qEnvironmentVariableIntValue("ORVELLA_KILL_ROUNDS") > 0
         ? qEnvironmentVariableIntValue("ORVELLA_KILL_ROUNDS")
         : 3;
+    int killed = writes - 1;
     for (int round = 0; round < rounds; ++round) {
         const qint64 delay = QRandomGenerator::global()->bounded(qMax<qint64>(completedUs, 1) + 1);
         auto [ended, copy] = RunChild(c, 0, delay);
         CheckInvariants(copy->path() + QLatin1Char('/'), c, QStringLiteral("killed after %1 us").arg(delay));
+        killed += ended == Ended::Killed ? 1 : 0;
     }
+    RecordProperty("kills", killed);
+    std::printf("%s: %d kills before the operation completed\n", c.name, killed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, KillAnywhereTest,
