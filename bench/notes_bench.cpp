@@ -1,8 +1,10 @@
 // Speed and memory of the notes on screen: the frame manager with real note frames in a host panel
 // (offscreen platform) over the real note list: rebuilding every frame, one change notice reaching
-// its frame, a command on 1,000 selected notes, the one-second tick over idle frames, and the memory
-// of a list frame.
+// its frame, a command on 1,000 selected notes, bulk deletion, merge and import, the one-second tick
+// over idle frames, and the memory of a list frame.
 
+#include "exchange/exporter.h"
+#include "exchange/importer.h"
 #include "model/appobj.h"
 #include "model/category.h"
 #include "model/categorymanager.h"
@@ -17,6 +19,7 @@
 #include "windows/formmanager.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -237,6 +240,105 @@ void BM_MakeCopies(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MakeCopies)->Unit(benchmark::kMillisecond);
+
+// Bulk work with every frame on screen and the files written: select all + delete of count notes,
+// merging the two largest of three categories (6,667 of 10,000 notes), and importing a library of
+// count notes into an empty list (a frame is made for every note). Each iteration starts from a
+// fresh screen, made outside the timing.
+void BM_DeleteSelection(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Screen screen(count);
+        screen.UseLinearLayout();
+        screen.Notes().SetAutoSave(true);
+        screen.Views().RebuildViews();
+        screen.Views().SelectAll(false);
+        QApplication::processEvents();
+        QList<int> keys;
+        for (const TQvStorableListItem *note : screen.Notes().Items())
+            keys.append(note->Key());
+        state.ResumeTiming();
+        screen.Views().DeleteNotes(keys);
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (screen.Notes().Count() != 0)
+            state.SkipWithError("notes are left");
+    }
+}
+BENCHMARK(BM_DeleteSelection)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_MergeCategories(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Screen screen(0);
+        TQvCategoryManager &categories = *screen.app->CategoryManager();
+        categories.FreeItems();
+        std::mt19937 rng(5);
+        for (int c = 0; c < 3; ++c) {
+            TQvCategory *category = categories.NewCategory();
+            category->SetCaption(QStringLiteral("Category %1").arg(c));
+            categories.AddItem(category);
+        }
+        for (int i = 0; i < 10000; ++i) {
+            TQvNote *n = screen.Notes().NewNote();
+            n->SetNoteCaption(Sentence(rng));
+            n->SetCategoryKey(categories.CategoryAt(i % 3)->Key());
+            screen.Notes().AddItem(n);
+        }
+        screen.Notes().SetAutoSave(true);
+        categories.Save();
+        screen.UseLinearLayout();
+        screen.Views().RebuildViews();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        categories.MergeCategories({ categories.CategoryAt(0), categories.CategoryAt(1) });
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (categories.Count() != 2)
+            state.SkipWithError("not merged");
+    }
+}
+BENCHMARK(BM_MergeCategories)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ImportLibrary(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QByteArray library;
+    {
+        Screen source(count);
+        TQvNoteRefs notes;
+        for (const TQvStorableListItem *note : source.Notes().Items())
+            notes.append(static_cast<const TQvNote *>(note));
+        TQvCategoryRefs categories;
+        for (const TQvStorableListItem *category : source.app->CategoryManager()->Items())
+            categories.append(static_cast<const TQvCategory *>(category));
+        QBuffer buffer(&library);
+        buffer.open(QIODevice::WriteOnly);
+        TQvExporter(source.app.get()).ExportToStream(notes, categories, buffer);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Screen screen(0);
+        screen.app->CategoryManager()->FreeItems();
+        screen.Notes().SetAutoSave(true);
+        screen.UseLinearLayout();
+        screen.Views().RebuildViews();
+        QApplication::processEvents();
+        QBuffer buffer(&library);
+        buffer.open(QIODevice::ReadOnly);
+        state.ResumeTiming();
+        TQvImporter importer(screen.app.get());
+        importer.ImportFromStream(buffer);
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (screen.Views().Count() != count)
+            state.SkipWithError("not every note has its frame");
+    }
+}
+BENCHMARK(BM_ImportLibrary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // One tick of the application-wide second over 1,000 frames of which none rings.
 void BM_TickIdle(benchmark::State &state)

@@ -3,6 +3,9 @@
 #include "app/splashart.h"
 #include "clock/clockrender.h"
 #include "clock/theme/cclock.h"
+#include "exchange/importer.h"
+#include "i18n/languagekeys.h"
+#include "i18n/translator.h"
 #include "mainwindow/orva_formmain.h"
 #include "model/appobj.h"
 #include "model/categorymanager.h"
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 
@@ -161,6 +165,8 @@ void TFormInit::Stages()
 
     SetStage(QStringLiteral("Loading Categories..."));
     app->CategoryManager()->Load();
+    // An import cut off last time is taken back before any window shows its notes.
+    const std::optional<QString> cutOffImport = TQvImporter::TakeBackCutOffImport(*app);
 
     SetStage(QStringLiteral("Loading Clock Theme..."));
     m_clockTheme = new TQvCClock(app);
@@ -177,5 +183,12 @@ void TFormInit::Stages()
         main->show();
         main->raise();
         main->activateWindow();
+    }
+    if (cutOffImport) {
+        // Told once the start is over, so that the message stands over the main window.
+        QTimer::singleShot(0, app, [app, library = *cutOffImport] {
+            app->MessageDialog(TQvTranslator::FormatMessage(app->Translate(QString(QvKeys::S044)), { library }),
+                QvDialog::ButtonsOk, QvDialog::IconInformation, QString(), 1, nullptr);
+        });
     }
 }

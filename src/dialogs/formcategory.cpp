@@ -18,6 +18,7 @@
 #include "persistence/colors.h"
 #include "persistence/error.h"
 #include "persistence/windowservices.h"
+#include "windows/busyprogress.h"
 #include "windows/formtexts.h"
 #include "windows/guicolors.h"
 
@@ -632,8 +633,16 @@ void TFormCategory::ActionDeleteExecute()
         if (TQvCategory *category = categories->CategoryByKey(key))
             doomed.append(category);
     }
-    if (!doomed.isEmpty())
-        categories->DeleteList(doomed);
+    if (doomed.isEmpty())
+        return;
+    int noteCount = 0;
+    for (const TQvStorableListItem *category : doomed) {
+        TQvItemList own;
+        static_cast<const TQvCategory *>(category)->GetNotesOfMe(own);
+        noteCount += int(own.size());
+    }
+    RunBusy(Translated(QvKeys::S042), noteCount, [&] { categories->DeleteList(doomed); });
+    RefreshStaleNotes();
 }
 
 void TFormCategory::ActionMergeExecute()
@@ -650,33 +659,20 @@ void TFormCategory::ActionMergeExecute()
     if (answer != QvDialog::IdYes)
         return;
 
-    TQvItemList notes;
-    QString caption;
-    QString description;
+    TQvItemList merging;
+    int noteCount = 0;
     for (const QString &keyText : keyTexts) {
         auto *category = static_cast<TQvCategory *>(categories->ItemByKeyText(keyText));
         if (!category)
             continue;
         TQvItemList own;
         category->GetNotesOfMe(own);
-        notes.append(own);
-        caption += category->Caption() + QStringLiteral(" | ");
-        description += category->Description() + QStringLiteral("\r\n");
-        categories->DeleteCategoryOnly(category);
+        noteCount += int(own.size());
+        merging.append(category);
     }
-    TQvCategory *merged = categories->NewCategory();
-    if (caption.size() > 3)
-        caption.chop(3);
-    merged->SetCaption(caption);
-    merged->SetDescription(description);
-    const int mergedKey = merged->Key();
-    try {
-        categories->Add(merged);
-    } catch (...) {
-        delete merged;
-        throw;
-    }
-    Notes()->SetNotesCategory(notes, mergedKey);
+    int mergedKey = -1;
+    RunBusy(Translated(QvKeys::S043), noteCount, [&] { mergedKey = categories->MergeCategories(merging); });
+    SelectOnly(categories->IndexOfKey(mergedKey));
 }
 
 void TFormCategory::ActionMoveExecute(int delta)
@@ -715,6 +711,8 @@ void TFormCategory::ActionExportExecute()
         if (busy)
             busy->deleteLater();
     });
+    if (busy)
+        busy->show();
     TQvCategoryRefs selected;
     for (const int key : SelectedCategoryKeys()) {
         if (const TQvCategory *category = categories->CategoryByKey(key))
@@ -745,6 +743,13 @@ void TFormCategory::ActionImportExecute()
 {
     if (m_importCommand)
         m_importCommand();
+    RefreshStaleNotes();
+}
+
+void TFormCategory::RunBusy(const QString &title, int expectedNotices, const std::function<void()> &work)
+{
+    const auto refresh = qScopeGuard([this] { RefreshStaleNotes(); });
+    QvBusy::Run(m_busyWindow ? m_busyWindow(title) : nullptr, QvMessages::NotesChanged, expectedNotices, work);
 }
 
 void TFormCategory::CheckAllClick()
@@ -797,10 +802,29 @@ qint64 TFormCategory::WindowMessage(quint32 message, qint64 wParam, qint64 lPara
         ShowNoteOwnership(EditedCategory());
         UpdateActions();
     } else if (message == QvMessages::NotesChanged) {
-        FillNoteList();
-        ShowNoteOwnership(EditedCategory());
+        // Inside bulk work every note sends its own notice; the list is filled again once, at
+        // the notice that closes the work, or when the dialog's own command ends.
+        const bool itemNotice = lParam == QvChange::Added || lParam == QvChange::Removed || lParam == QvChange::Updated
+            || lParam == QvChange::Moved;
+        if (itemNotice && Notes() && Notes()->InSaveBatch())
+            m_notesStale = true;
+        else
+            RefreshNotes();
     }
     return TQvDialogForm::WindowMessage(message, wParam, lParam);
+}
+
+void TFormCategory::RefreshNotes()
+{
+    m_notesStale = false;
+    FillNoteList();
+    ShowNoteOwnership(EditedCategory());
+}
+
+void TFormCategory::RefreshStaleNotes()
+{
+    if (m_notesStale)
+        RefreshNotes();
 }
 
 void TFormCategory::CategoryNotice(int key, int code)

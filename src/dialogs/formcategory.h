@@ -37,6 +37,7 @@ public:
     using SaveFileChooser = std::function<QString()>;
     void SetSaveFileChooser(SaveFileChooser chooser) { m_chooseSaveFile = std::move(chooser); }
     // Shows the busy window with a title and returns it; the dialog frees it when the export ends.
+    // Makes the busy window, titled and not yet shown.
     using BusyWindowFactory = std::function<QWidget *(const QString &title)>;
     void SetBusyWindowFactory(BusyWindowFactory factory) { m_busyWindow = std::move(factory); }
 
@@ -109,8 +110,15 @@ private:
     void SelectOnly(int index);
     TQvCategoryManager *Categories() const;
     TQvNoteManager *Notes() const;
+    // Fills the note list again and shows the edited category's notes.
+    void RefreshNotes();
+    // The same, when note notices were passed over during bulk work.
+    void RefreshStaleNotes();
+    // Runs bulk work on the lists behind the busy window, which appears when the work is slow.
+    void RunBusy(const QString &title, int expectedNotices, const std::function<void()> &work);
 
     std::optional<int> m_editedKey;
+    bool m_notesStale = false;
     bool m_filling = false;
     std::function<void()> m_importCommand;
     SaveFileChooser m_chooseSaveFile;

@@ -4,6 +4,9 @@
 #include "exchange/importreader.h"
 
 #include <QSet>
+#include <functional>
+#include <optional>
+#include <vector>
 
 class QIODevice;
 class TQvAppObj;
@@ -37,7 +40,8 @@ struct TQvImportResult
 // Made for one import and freed after it.
 //
 // The whole library is read before anything is merged, so a file that fails to read changes
-// nothing. Categories are merged first; every added item is announced and saved at once.
+// nothing. Categories are merged first; every added item is announced at once, and each list file
+// is written once at the end, the categories before the notes.
 class TQvImporter final : public TQvComponent
 {
     Q_OBJECT
@@ -60,6 +64,14 @@ public:
     void ImportNotes(TQvReadNotes notes);
 
     const TQvImportResult &Result() const { return m_result; }
+    // Called once the library is read, with the numbers of its categories and notes.
+    void SetOnMerging(std::function<void(int categories, int notes)> handler) { m_onMerging = std::move(handler); }
+
+    // An import cut off (a kill, a power cut, a full disk) before its last list file was written
+    // leaves its journal behind. At the next start an import found incomplete is taken back: the
+    // notes and categories it brought leave the lists (and their placements the store), and the
+    // library's path is returned. A complete one stands. The lists must be loaded.
+    static std::optional<QString> TakeBackCutOffImport(TQvAppObj &app);
 
     // A random key in 0 .. 2147483646 that no item of target has and that is not in alsoTaken.
     static int DrawNewKey(const TQvStorableList &target, const QSet<int> &alsoTaken = {});
@@ -68,9 +80,19 @@ private:
     TQvAppObj &App() const;
     void ImportFromBytes(const QByteArray &bytes, TQvImportReaderClass readerClass);
     QString PlacementStorePath() const;
-    // Appends the section of status to the placement store in one atomic replace; a section of the
-    // same name left behind before is removed first, so the appended one is the one that counts.
-    void StorePlacement(const TQvFormStatus &status) const;
+    // Appends the sections of these placements to the placement store in one atomic replace;
+    // sections of the same names left behind before are removed first, so the appended ones count.
+    void StorePlacements(const std::vector<const TQvFormStatus *> &placements) const;
+    static QString JournalPath(const TQvAppObj &app);
+    void WriteJournal() const;
 
     TQvImportResult m_result;
+    // The keys under which categories and notes were added, in order.
+    struct Added
+    {
+        QList<int> categories;
+        QList<int> notes;
+    } m_added;
+    QString m_library;
+    std::function<void(int, int)> m_onMerging;
 };

@@ -254,11 +254,8 @@ void TORVA_FormMain::EditCategories()
     RunDialog<TFormCategory>([this](TFormCategory &dialog) {
         // Its "Import" is this window's import, which the dialog follows through the change notices.
         dialog.SetImportCommand([this] { m_actionImportBin->trigger(); });
-        dialog.SetBusyWindowFactory([app = AppObj()](const QString &title) -> QWidget * {
-            TFormWorking *busy = MakeBusyWindow(app, title);
-            busy->show();
-            return busy;
-        });
+        dialog.SetBusyWindowFactory(
+            [app = AppObj()](const QString &title) -> QWidget * { return MakeBusyWindow(app, title); });
     });
 }
 
@@ -910,13 +907,7 @@ void TORVA_FormMain::DeleteSelected()
         if (const TQvNote *note = m_notesManager->NoteOfView(view))
             keys.append(note->Key());
     }
-    TQvNoteManager *notes = app->NoteManager();
-    WithOneLayout([&] {
-        for (int key : keys) {
-            if (TQvStorableListItem *item = notes->ItemByKey(key))
-                notes->Delete(item);
-        }
-    });
+    WithOneLayout([&] { m_notesManager->DeleteNotes(keys); });
 }
 
 void TORVA_FormMain::WithOneLayout(const std::function<void()> &work)

@@ -9,6 +9,8 @@
 #include "model/settings.h"
 #include "persistence/windowservices.h"
 
+#include <memory>
+
 namespace {
 
 constexpr int SortByCategory = 3;
@@ -127,6 +129,45 @@ void TQvCategoryManager::DeleteCategoryOnly(TQvCategory *category)
     TQvStorableList::Delete(category);
 }
 
+int TQvCategoryManager::MergeCategories(const TQvItemList &categories)
+{
+    TQvItemList notes;
+    QString caption;
+    QString description;
+    for (const TQvStorableListItem *item : categories) {
+        const auto *category = static_cast<const TQvCategory *>(item);
+        TQvItemList own;
+        category->GetNotesOfMe(own);
+        notes.append(own);
+        caption += category->Caption() + QStringLiteral(" | ");
+        description += category->Description() + QStringLiteral("\r\n");
+    }
+    auto merged = std::unique_ptr<TQvCategory>(NewCategory());
+    if (caption.size() > 3)
+        caption.chop(3);
+    merged->SetCaption(caption);
+    merged->SetDescription(description);
+    const int mergedKey = merged->Key();
+
+    // Every note always names a category of the categories file: first the merged category joins
+    // the file, then the notes move to it in theirs, and only then do the old categories leave.
+    try {
+        Add(merged.get());
+    } catch (...) {
+        // Held by the list once added, also when saving it failed.
+        if (ItemByKey(mergedKey) == merged.get())
+            merged.release();
+        throw;
+    }
+    merged.release();
+    if (TQvNoteManager *manager = Notes())
+        manager->SetNotesCategory(notes, mergedKey);
+    const TQvSaveBatch batch(*this);
+    for (TQvStorableListItem *category : categories)
+        DeleteCategoryOnly(static_cast<TQvCategory *>(category));
+    return mergedKey;
+}
+
 void TQvCategoryManager::Delete(TQvStorableListItem *item)
 {
     auto *category = static_cast<TQvCategory *>(item);
@@ -142,6 +183,7 @@ void TQvCategoryManager::Delete(TQvStorableListItem *item)
     }
     const int key = category->Key();
     const int answer = AskCategoryDeletion(category, int(notes.size()), true);
+    // RemoveCategory writes the notes file; only then does the notice save the category file.
     bool removed = false;
     if (answer == QvDialog::IdYes)
         removed = RemoveCategory(category, true);
@@ -157,6 +199,13 @@ void TQvCategoryManager::DeleteList(const TQvItemList &list)
         Delete(list.first());
         return;
     }
+    // Each file is written once, the notes first: a category leaves the file only after no note
+    // in the notes file points at it any more.
+    QvSaveInOrder({ Notes(), this }, [&] { DeleteEach(list); });
+}
+
+void TQvCategoryManager::DeleteEach(const TQvItemList &list)
+{
     bool moveAll = false;
     bool deleteAll = false;
     bool anyRemoved = false;

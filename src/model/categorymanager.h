@@ -47,6 +47,10 @@ public:
     bool RemoveCategory(TQvCategory *category, bool deleteNotes);
     // Deletes the category alone; its notes keep a key that names no category any more.
     void DeleteCategoryOnly(TQvCategory *category);
+    // Merges the categories into a new one at the end of the list: its caption joins theirs with
+    // " | ", its description is theirs, each followed by CR LF; their notes move to it and they are
+    // deleted. Returns the new category's key.
+    int MergeCategories(const TQvItemList &categories);
     // Single: the dialog result (Yes, No, Cancel). Several: 0 for Cancel, else the chosen option 1..4.
     int AskCategoryDeletion(const TQvCategory *category, int noteCount, bool single);
     // The entries of a category menu: every category, "no category", a separator, the editor command.
@@ -56,4 +60,6 @@ private:
     TQvNoteManager *Notes() const;
     QString Translated(const QString &key) const;
     void TellKeyZeroCannotGo(const TQvCategory *category);
+    // The work of DeleteList, inside its save batches.
+    void DeleteEach(const TQvItemList &list);
 };

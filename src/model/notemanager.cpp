@@ -214,21 +214,47 @@ int TQvNoteManager::CompareItems(const TQvStorableListItem *item1, const TQvStor
     return r;
 }
 
-void TQvNoteManager::Delete(TQvStorableListItem *item)
+void TQvNoteManager::DeleteWithPlacements(const std::function<void()> &deleteNotes, const QList<int> &keys)
 {
     const TQvAppObj *app = GetAppObj();
     IniFile store = app ? app->PlacementStore() : IniFile(QvFileNames::FormStatus);
-    const QString section = QStringLiteral("FMF") + QString::number(item->Key());
-    // The store is written back also when the deletion fails.
+    // The store is written after the notes file: a kill between the two leaves a few placements
+    // of deleted notes, which nothing reads. It is written back also when the deletion fails.
     try {
-        TQvStorableList::Delete(item);
-        if (store.SectionExists(section))
-            store.EraseSection(section);
+        deleteNotes();
     } catch (...) {
         store.UpdateFile();
         throw;
     }
+    QSet<QString> gone;
+    for (int key : keys) {
+        if (!KeyExists(key))
+            gone.insert(QStringLiteral("FMF") + QString::number(key));
+    }
+    store.EraseSections(gone);
     store.UpdateFile();
+}
+
+void TQvNoteManager::Delete(TQvStorableListItem *item)
+{
+    DeleteWithPlacements([&] { TQvStorableList::Delete(item); }, { item->Key() });
+}
+
+void TQvNoteManager::DeleteNotes(const TQvItemList &notes)
+{
+    QList<int> keys;
+    keys.reserve(notes.size());
+    for (const TQvStorableListItem *note : notes)
+        keys.append(note->Key());
+    DeleteWithPlacements(
+        [&] {
+            const TQvSaveBatch batch(*this);
+            for (int key : keys) {
+                if (TQvStorableListItem *stored = ItemByKey(key))
+                    TQvStorableList::Delete(stored);
+            }
+        },
+        keys);
 }
 
 bool TQvNoteManager::SetNoteCategory(TQvNote *note, int categoryKey)
@@ -241,6 +267,7 @@ bool TQvNoteManager::SetNoteCategory(TQvNote *note, int categoryKey)
 
 void TQvNoteManager::SetNotesCategory(const TQvItemList &notes, int categoryKey)
 {
+    const TQvSaveBatch batch(*this);
     bool changed = false;
     for (TQvStorableListItem *item : notes) {
         if (SetNoteCategory(static_cast<TQvNote *>(item), categoryKey)) {
@@ -264,6 +291,7 @@ void TQvNoteManager::ApplyCategoryMarks(int categoryKey, const TQvBoolArray &old
             continue;
         (wanted ? joining : leaving).append(ItemByIndex(int(i)));
     }
+    const TQvSaveBatch batch(*this);
     SetNotesCategory(joining, categoryKey);
     SetNotesCategory(leaving, 0);
 }

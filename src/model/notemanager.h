@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QSize>
+#include <functional>
 #include <optional>
 
 class TQvCategoryManager;
@@ -33,6 +34,9 @@ public:
 
     // Deletes the note and erases the stored placement of its desktop window.
     void Delete(TQvStorableListItem *item) override;
+    // Deletes the notes one by one as Delete does (a notice for each), with one save of the list
+    // and one write of the placement store at the end. Notes no longer in the list are skipped.
+    void DeleteNotes(const TQvItemList &notes);
 
     TQvNote *NoteAt(int index) const;
     TQvNote *NoteByKey(int key) const;
@@ -41,7 +45,8 @@ public:
 
     // Sets the category on the given object in place, without a notice; false when it already had it.
     bool SetNoteCategory(TQvNote *note, int categoryKey);
-    // Moves stored notes into a category: a notice (and save) per changed note, then the batch end.
+    // Moves stored notes into a category: a notice per changed note, then the re-sort and the batch
+    // end; the list is saved once.
     void SetNotesCategory(const TQvItemList &notes, int categoryKey);
     // Brings the membership of a category from oldMarks to newMarks (one mark per note).
     void ApplyCategoryMarks(int categoryKey, const TQvBoolArray &oldMarks, const TQvBoolArray &newMarks);
@@ -56,6 +61,8 @@ public:
     static int CompareText(const QString &a, const QString &b);
 
 private:
+    // Deletes the notes and erases their placements in one write of the store, also on failure.
+    void DeleteWithPlacements(const std::function<void()> &deleteNotes, const QList<int> &keys);
     const TQvSettings *Settings() const;
     const TQvCategoryManager *Categories() const;
     QString Translated(const QString &key) const;

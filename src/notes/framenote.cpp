@@ -1884,16 +1884,13 @@ void TFrameNote::ActionDeleteSelfExecute()
         if (answer != QvDialog::IdYes)
             return;
         // Collected first: every deletion removes a view (perhaps this one) through the notices.
-        QList<QPointer<TQvNote>> notes;
+        QList<int> keys;
         for (int i = 0; i < manager->Count(); ++i) {
-            if (manager->IsSelected(i))
-                notes.append(manager->NoteOfView(manager->ViewAt(i)));
-        }
-        TQvNoteManager *list = app->NoteManager();
-        for (const QPointer<TQvNote> &note : notes) {
+            const TQvNote *note = manager->IsSelected(i) ? manager->NoteOfView(manager->ViewAt(i)) : nullptr;
             if (note)
-                list->Delete(note);
+                keys.append(note->Key());
         }
+        manager->DeleteNotes(keys);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "model/options.h"
 #include "model/settings.h"
 #include "persistence/windowservices.h"
+#include "windows/busyprogress.h"
 #include "windows/form.h"
 
 #include <QCoreApplication>
@@ -656,6 +657,23 @@ void TQvNotesContainerManager::ExportSet(
     app->MessageDialog(report, QvDialog::ButtonsOk, QvDialog::IconInformation, QString(), 1, nullptr);
 }
 
+void TQvNotesContainerManager::DeleteNotes(const QList<int> &keys)
+{
+    TQvNoteManager *notes = NoteList();
+    if (!notes || keys.isEmpty())
+        return;
+    TQvItemList doomed;
+    doomed.reserve(keys.size());
+    for (int key : keys) {
+        if (TQvStorableListItem *note = notes->ItemByKey(key))
+            doomed.append(note);
+    }
+    TQvForm *busy = m_busyWindowFactory && m_appObj
+        ? m_busyWindowFactory(m_appObj, m_appObj->Translator()->Translate(QvKeys::S042))
+        : nullptr;
+    QvBusy::Run(busy, notes->GetNotifyMessage(), int(doomed.size()), [&] { notes->DeleteNotes(doomed); });
+}
+
 void TQvNotesContainerManager::ImportLibrary(const QString &fileName, TQvImportReaderClass readerClass)
 {
     if (!m_appObj)
@@ -669,6 +687,11 @@ void TQvNotesContainerManager::ImportLibrary(const QString &fileName, TQvImportR
         busy->show();
         // Lets the busy window paint before the work holds the event loop.
         QCoreApplication::processEvents();
+        if (auto *progress = dynamic_cast<IQvBusyProgress *>(busy.get())) {
+            importer.SetOnMerging([progress, app](int, int notes) {
+                progress->ExpectNotices(app->NoteManager()->GetNotifyMessage(), notes);
+            });
+        }
     }
     importer.ImportFromFile(fileName, readerClass);
     result->SetCounts(importer.Result());

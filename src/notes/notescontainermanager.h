@@ -23,8 +23,9 @@ class TQvNoteManager;
 using TQvNotifyEvent = std::function<void(QObject *sender)>;
 // Changes one field of a note copy; the Apply… commands pass value, extra is free for others.
 using TQvNoteSetter = void (*)(TQvNote &note, int value, int extra);
-// Makes the busy window that export and import show, already titled; the program shell supplies it
-// because that window belongs to the shell's layer. Without one no busy window is shown.
+// Makes the busy window that export, import and other bulk work show, titled and not yet shown; the
+// program shell supplies it because that window belongs to the shell's layer. Without one no busy
+// window is shown.
 using TQvBusyWindowFactory = std::function<TQvForm *(TQvAppObj *appObj, const QString &title)>;
 
 // Keeps one view per note, in the note list's order, and holds their selection. Views are widgets
@@ -162,6 +163,9 @@ public:
     // The same for the notes and categories that collect gathers once the busy window is up.
     void ExportSet(
         const QString &fileName, TQvExportWriterClass writerClass, const std::function<TQvExportSet()> &collect);
+    // Deletes these notes (those still in the note list) in one save, behind the busy window when
+    // that takes a while; every view of them goes through the usual notices.
+    void DeleteNotes(const QList<int> &keys);
     // Reads and merges a library behind the busy window, then shows the counts in the import result
     // window. Failures go on to the caller; the result window is not shown then.
     void ImportLibrary(const QString &fileName, TQvImportReaderClass readerClass);

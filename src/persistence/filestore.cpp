@@ -34,6 +34,8 @@ namespace {
 }
 
 const QString NotRegular = QStringLiteral("it is not a regular file");
+
+WriteHook writeHook = nullptr;
 const QString TooLargeText = QStringLiteral("the file is too large");
 
 // A link is followed, so that the file it names is replaced rather than the link itself.
@@ -93,9 +95,7 @@ void WriteAll(int fd, const QByteArray &bytes, const QString &path)
 
 #endif
 
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes)
+void WriteReplacing(const QString &path, const QByteArray &bytes)
 {
     const QString target = FinalPath(path);
 #ifdef Q_OS_UNIX
@@ -153,6 +153,20 @@ void WriteFile(const QString &path, const QByteArray &bytes)
     if (!file.commit())
         FailWrite(path, file.errorString());
 #endif
+}
+
+}
+
+void SetWriteHook(WriteHook hook)
+{
+    writeHook = hook;
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    WriteReplacing(path, bytes);
+    if (writeHook)
+        writeHook(path);
 }
 
 QByteArray ReadFile(const QString &path, qint64 maxSize, TooLarge tooLarge)

@@ -12,6 +12,11 @@ namespace QvFileStore {
 // no temporary file behind. Fails with an error that names the file.
 void WriteFile(const QString &path, const QByteArray &bytes);
 
+// Called after every file WriteFile replaced, with its path. For tests that cut the program off
+// between two writes; none is set in the program.
+using WriteHook = void (*)(const QString &path);
+void SetWriteHook(WriteHook hook);
+
 // What ReadFile does with a file larger than its limit.
 enum class TooLarge {
     Fail,

@@ -11,7 +11,10 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -217,7 +220,19 @@ void TQvStorableList::NotifyChange(int key, int code, bool inBatch)
     const IQvAppContext *app = AppContext();
     if (app && app->WindowServices())
         app->WindowServices()->Broadcast(GetNotifyMessage(), key, code);
-    if (!inBatch && !m_loadingItems && m_autoSave)
+    if (inBatch || m_loadingItems || !m_autoSave)
+        return;
+    if (m_batchDepth > 0)
+        m_savePending = true;
+    else
+        Save();
+}
+
+void TQvStorableList::EndSaveBatch(bool save)
+{
+    if (m_batchDepth <= 0 || --m_batchDepth > 0 || !std::exchange(m_savePending, false))
+        return;
+    if (save && m_autoSave && !m_loadingItems)
         Save();
 }
 
@@ -439,4 +454,55 @@ void TQvStorableList::Sort()
     SortRange(0, Count() - 1);
     if (Count() > 0)
         NotifyChange(-1, QvChange::Sorted, false);
+}
+
+// ---- TQvSaveBatch --------------------------------------------------------------------------
+
+TQvSaveBatch::TQvSaveBatch(TQvStorableList &list)
+    : m_list(list)
+    , m_uncaught(std::uncaught_exceptions())
+{
+    m_list.BeginSaveBatch();
+}
+
+TQvSaveBatch::~TQvSaveBatch() noexcept(false)
+{
+    if (std::uncaught_exceptions() == m_uncaught) {
+        m_list.EndSaveBatch();
+        return;
+    }
+    try {
+        m_list.EndSaveBatch();
+    } catch (...) {
+        // The failure that ends the work is the one the caller hears of.
+    }
+}
+
+void QvSaveInOrder(std::initializer_list<TQvStorableList *> lists, const std::function<void()> &work)
+{
+    std::vector<TQvStorableList *> open;
+    for (TQvStorableList *list : lists) {
+        if (list) {
+            list->BeginSaveBatch();
+            open.push_back(list);
+        }
+    }
+    std::exception_ptr failure;
+    try {
+        work();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    bool saving = true;
+    for (TQvStorableList *list : open) {
+        try {
+            list->EndSaveBatch(saving);
+        } catch (...) {
+            saving = false;
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }

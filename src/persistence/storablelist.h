@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <QList>
+#include <functional>
+#include <initializer_list>
 
 class TQvByteReader;
 class TQvStorableList;
@@ -88,7 +90,8 @@ public:
     virtual bool UpdateItem(TQvStorableListItem *item);
     virtual bool MoveItem(TQvStorableListItem *item, int delta);
 
-    // Broadcasts (key, code) to every window, then saves unless in a batch or loading.
+    // Broadcasts (key, code) to every window, then saves unless in a batch or loading. Inside an
+    // open save batch (BeginSaveBatch) the save waits for the outermost batch to end.
     virtual void NotifyChange(int key, int code, bool inBatch);
     virtual void FreeItems();
     virtual quint32 GetNotifyMessage() const = 0;
@@ -127,6 +130,16 @@ public:
     bool SortRange(int first, int last);
     void Sort();
 
+    // Bulk work: changes made until the matching EndSaveBatch send their notices as usual but the
+    // file is saved once, when the outermost batch ends, and only when a change wanted a save.
+    // Batches nest. TQvSaveBatch pairs the two calls, also when the work fails.
+    void BeginSaveBatch() { ++m_batchDepth; }
+    // Saves when this closes the outermost batch and a save is due; a failing save is reported
+    // (the changes stay made, as with a single change). save false ends the batch without saving:
+    // the file keeps what it had, and the next save writes the whole list.
+    void EndSaveBatch(bool save = true);
+    bool InSaveBatch() const { return m_batchDepth > 0; }
+
 protected:
     // The text of E001, raised when an item cannot be added.
     [[noreturn]] void ThrowDuplicateKey() const;
@@ -139,6 +152,30 @@ private:
     QHash<int, TQvStorableListItem *> m_byKey;
     bool m_loadingItems = false;
     bool m_autoSave = true;
+    int m_batchDepth = 0;
+    bool m_savePending = false;
     // Every save writes the whole list; the last size is a good guess for the next one.
     mutable qsizetype m_saveSizeHint = 0;
+};
+
+// Holds a save batch of a list for its lifetime. When the work inside fails, the batch still ends
+// with the save of what was changed before the failure, so that the file matches the list; a failing
+// save is then not reported over the first failure.
+// Runs work with a save batch open on each list (null ones are skipped), then ends the batches in
+// the order given, so that the files are written in that order whatever work changed first. Once a
+// save fails, the lists after it are not saved, so their files still match the ones before, and
+// the failure goes on. When work fails, what it changed is saved all the same, in the same order,
+// and the failure of work goes on.
+void QvSaveInOrder(std::initializer_list<TQvStorableList *> lists, const std::function<void()> &work);
+
+class TQvSaveBatch final
+{
+public:
+    explicit TQvSaveBatch(TQvStorableList &list);
+    ~TQvSaveBatch() noexcept(false);
+    Q_DISABLE_COPY_MOVE(TQvSaveBatch)
+
+private:
+    TQvStorableList &m_list;
+    int m_uncaught;
 };

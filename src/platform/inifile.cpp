@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
@@ -236,6 +237,21 @@ void IniFile::EraseSection(const QString &section)
         m_lines.remove(header, SectionEnd(header) - header);
         m_modified = true;
     }
+}
+
+void IniFile::EraseSections(const QSet<QString> &upperNames)
+{
+    if (upperNames.isEmpty())
+        return;
+    const qsizetype before = m_lines.size();
+    bool erasing = false;
+    const auto gone = std::remove_if(m_lines.begin(), m_lines.end(), [&](const Line &line) {
+        if (line.kind == Line::Kind::Section)
+            erasing = upperNames.contains(line.name.toUpper());
+        return erasing;
+    });
+    m_lines.erase(gone, m_lines.end());
+    m_modified = m_modified || m_lines.size() != before;
 }
 
 QStringList IniFile::ReadSection(const QString &section) const

@@ -3,6 +3,7 @@
 #include "persistence/filestore.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +53,9 @@ public:
     // Removes every section of that name with all its lines, so that no duplicate left behind by
     // an earlier append becomes visible in its place.
     void EraseSection(const QString &section);
+    // EraseSection for every name in sections (upper-cased, as names compare without case), in
+    // one pass over the file however many there are.
+    void EraseSections(const QSet<QString> &upperNames);
     // The key names of the section, in file order, each name once.
     QStringList ReadSection(const QString &section) const;
     // The section names, in file order, each name once.

@@ -6,16 +6,21 @@
 #include "model/appobj.h"
 #include "model/options.h"
 #include "model/settings.h"
+#include "persistence/storablelist.h"
+#include "persistence/windowservices.h"
 #include "platform/inifile.h"
 #include "windows/formmanager.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QRegion>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -172,6 +177,49 @@ TEST(FormInitTest, SplashIsItsPictureAndTheBusyWindowIsCentred)
     const QRect screen = TQvForm::PrimaryScreenRect();
     EXPECT_EQ(working.geometry().center(), screen.center());
     EXPECT_FALSE(working.IsSizeable());
+}
+
+TEST(FormInitTest, BusyWindowAppearsOnlyForSlowWorkCountsItsNoticesAndKeepsTimersGoing)
+{
+    TestAppFolder folder;
+    TQvAppObj app(folder.Path());
+    int ticks = 0;
+    QTimer clock;
+    clock.setInterval(5);
+    QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+    clock.start();
+    // Work that holds the event loop and sends a notice now and then, as a bulk deletion does.
+    const auto work = [](TFormWorking &busy, int ms) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        int sent = 0;
+        while (elapsed.elapsed() < ms) {
+            busy.WindowMessage(QvMessages::NotesChanged, sent, QvChange::Removed);
+            busy.WindowMessage(QvMessages::CategoriesChanged, sent, QvChange::Removed);
+            ++sent;
+            QThread::usleep(200);
+        }
+        return sent;
+    };
+
+    {
+        TFormWorking quick(&app);
+        quick.ExpectNotices(QvMessages::NotesChanged, 1000);
+        quick.ShowWhenSlow(QvBusy::ShowAfterMs);
+        work(quick, 100);
+        EXPECT_FALSE(quick.isVisible()) << "short work shows nothing";
+        EXPECT_EQ(ticks, 0);
+    }
+
+    TFormWorking slow(&app);
+    slow.ExpectNotices(QvMessages::NotesChanged, 100000);
+    slow.ShowWhenSlow(50);
+    const int sent = work(slow, 400);
+    EXPECT_TRUE(slow.isVisible());
+    EXPECT_GT(ticks, 5) << "the clock kept ticking";
+    EXPECT_EQ(slow.ProgressBar()->maximum(), 100000);
+    EXPECT_GT(slow.ProgressBar()->value(), 0);
+    EXPECT_LE(slow.ProgressBar()->value(), sent) << "only the notes' notices count";
 }
 
 }

@@ -12,11 +12,13 @@
 #include "persistence/bytereader.h"
 #include "persistence/colors.h"
 #include "persistence/error.h"
+#include "persistence/filestore.h"
 #include "persistence/objectstream.h"
 #include "platform/inifile.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -365,6 +367,12 @@ TEST(LibraryExport, CollectSelectedCategories)
 
 // ---- import --------------------------------------------------------------------------------
 
+QStringList writes;
+void RecordWrite(const QString &path)
+{
+    writes.append(QFileInfo(path).fileName());
+}
+
 class LibraryImport : public ::testing::Test
 {
 protected:
@@ -395,8 +403,15 @@ TEST_F(LibraryImport, RoundTripIntoEmptyInstallation)
     TQvExporter(&source.app).ExportToFile(source.AllNotes(), source.AllCategories(), path);
 
     TQvImporter importer(&target.app);
+    writes.clear();
+    QvFileStore::SetWriteHook(&RecordWrite);
     importer.ImportFromFile(path);
+    QvFileStore::SetWriteHook(nullptr);
     EXPECT_EQ(importer.Result(), (TQvImportResult { 3, 0, 0, 2, 0, 0 }));
+    // Every file once: the placements before the notes arrive, the journal of what arrives, the
+    // categories before the notes that name them. The journal is gone once all is written.
+    EXPECT_EQ(writes, (QStringList { FormStat, QString(QvFileNames::ImportJournal), CategoriesFile, NotesFile }));
+    EXPECT_FALSE(QFileInfo::exists(target.folder.File(QvFileNames::ImportJournal)));
     EXPECT_EQ(importer.Result().NotesDiscovered(), 3);
     EXPECT_EQ(importer.Result().CategoriesAdded(), 2);
 

@@ -1,6 +1,11 @@
 #include "persistence/bytereader.h"
 #include "persistence/colors.h"
+#include "persistence/filestore.h"
 #include "persistence/objectstream.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <functional>
 
 #include "model/modelfixture.h"
 
@@ -165,6 +170,67 @@ TEST_F(CategoryTest, DeleteAllAtTheFirstQuestionAsksNoMore)
     EXPECT_EQ(Notes().Count(), 1);
     EXPECT_EQ(NoticesOf(CategoriesMsg).size(), 4);
     EXPECT_EQ(NoticesOf(CategoriesMsg).last(), (RecordedNotice { CategoriesMsg, -1, 4 }));
+}
+
+QStringList written;
+void RecordWritten(const QString &path)
+{
+    written.append(QFileInfo(path).fileName());
+}
+
+// Bulk work on categories writes each file once, and a file whose categories notes are about to
+// name (or stop naming) at the right moment: a category joins its file before notes name it and
+// leaves it only after no note does.
+TEST_F(CategoryTest, BulkWorkWritesEachFileOnceInAnOrderThatKeepsNotesPointingAtCategories)
+{
+    using Work = std::function<void(TQvCategoryManager &, TQvNoteManager &, const TQvItemList &)>;
+    const struct
+    {
+        const char *name;
+        std::pair<int, int> answer;
+        Work work;
+        QStringList writes;
+    } cases[] = {
+        { "merge", {},
+            [](TQvCategoryManager &categories, TQvNoteManager &, const TQvItemList &c) {
+                categories.MergeCategories(c);
+            },
+            { "Categories.qvcl", "Notes.qvnl", "Categories.qvcl" } },
+        { "delete several, keep notes", { 1, 1 },
+            [](TQvCategoryManager &categories, TQvNoteManager &, const TQvItemList &c) { categories.DeleteList(c); },
+            { "Notes.qvnl", "Categories.qvcl" } },
+        { "delete several with notes", { 1, 3 },
+            [](TQvCategoryManager &categories, TQvNoteManager &, const TQvItemList &c) { categories.DeleteList(c); },
+            { "Notes.qvnl", "Categories.qvcl" } },
+        { "delete one, keep notes", { 7, 0 },
+            [](TQvCategoryManager &categories, TQvNoteManager &, const TQvItemList &c) {
+                categories.Delete(c.first());
+            },
+            { "Notes.qvnl", "Categories.qvcl" } },
+        { "tick notes into a category", {},
+            [](TQvCategoryManager &, TQvNoteManager &notes, const TQvItemList &c) {
+                TQvBoolArray none(notes.Count(), false);
+                TQvBoolArray some = none;
+                some[0] = some[1] = some[5] = true;
+                notes.ApplyCategoryMarks(c.first()->Key(), none, some);
+            },
+            { "Notes.qvnl" } },
+    };
+    QvFileStore::SetWriteHook(&RecordWritten);
+    const auto unhook = qScopeGuard([] { QvFileStore::SetWriteHook(nullptr); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Notes().FreeItems();
+        Categories().FreeItems();
+        const TQvItemList categories { WithNotes(QStringLiteral("A"), 3), WithNotes(QStringLiteral("B"), 4),
+            WithNotes(QStringLiteral("C"), 2) };
+        windows.answers = { c.answer };
+        written.clear();
+        c.work(Categories(), Notes(), categories);
+        EXPECT_EQ(written, c.writes);
+        const bool asks = c.answer != std::pair<int, int> {};
+        EXPECT_EQ(windows.answers.isEmpty(), asks) << "the question was asked";
+    }
 }
 
 TEST_F(CategoryTest, CancellingOneQuestionKeepsOnlyThatCategory)

@@ -4,4 +4,5 @@ list(APPEND ORVELLA_CORE_TEST_SOURCES
     model/utilities_test.cpp
     model/note_test.cpp
     model/category_test.cpp
+    model/killanywhere_test.cpp
 )

@@ -3,9 +3,12 @@
 #include "model/settings.h"
 #include "persistence/compression.h"
 #include "persistence/error.h"
+#include "persistence/filestore.h"
 #include "persistence/objectstream.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -416,6 +419,124 @@ TEST_F(StorableListTest, AutoSaveOffSendsNoticesWithoutSaving)
     list->Add(list->NewItem(1));
     EXPECT_EQ(windows.notices.size(), 1);
     EXPECT_EQ(list->saves, 0);
+}
+
+TEST_F(StorableListTest, NestedSaveBatchesNotifyAsUsualAndSaveOnceAtTheOutermostEnd)
+{
+    Fill({ 1, 2, 3 });
+    auto *added = list->NewItem(4);
+    {
+        const TQvSaveBatch outer(*list);
+        list->Add(added);
+        {
+            const TQvSaveBatch inner(*list);
+            auto copy = CopyOf(0);
+            copy->number = 10;
+            list->Update(copy.get());
+            list->Delete(list->At(1));
+        }
+        EXPECT_EQ(list->saves, 0) << "an inner batch does not save";
+        EXPECT_TRUE(list->InSaveBatch());
+    }
+    EXPECT_EQ(list->saves, 1);
+    EXPECT_FALSE(list->InSaveBatch());
+    EXPECT_EQ(windows.notices.size(), 3) << "every change was announced on its own";
+    // The file holds the state after the batch.
+    TQvTestList loaded(&app);
+    loaded.LoadFromFile(list->GetFileName());
+    EXPECT_EQ(loaded.Numbers(), list->Numbers());
+
+    // A batch without a change saves nothing; a change outside a batch still saves at once.
+    {
+        const TQvSaveBatch idle(*list);
+    }
+    EXPECT_EQ(list->saves, 1);
+    list->Delete(list->At(0));
+    EXPECT_EQ(list->saves, 2);
+}
+
+TEST_F(StorableListTest, FailingSaveAtTheEndOfABatchKeepsTheOldFileByteForByte)
+{
+    const QString name = QStringLiteral("Test.qvtl");
+    Fill({ 1, 2 });
+    list->SaveToFile(folder.File(name));
+    const QByteArray before = folder.Read(name);
+    list->LoadFromFile(folder.File(name));
+    windows.notices.clear();
+
+    QString error;
+    {
+        const FileSizeLimit limit(before.size());
+        error = ErrorOf([&] {
+            const TQvSaveBatch batch(*list);
+            list->Add(list->NewItem(3));
+            list->Add(list->NewItem(4));
+            list->Delete(list->At(0));
+        });
+    }
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write file "))) << error.toStdString();
+    EXPECT_EQ(folder.Read(name), before);
+    EXPECT_EQ(windows.notices.size(), 3);
+    EXPECT_EQ(list->Numbers(), (QList<int> { 2, 3, 4 }));
+    EXPECT_FALSE(list->InSaveBatch());
+}
+
+TEST_F(StorableListTest, WorkFailingInsideABatchStillSavesWhatItChangedAndReportsItsOwnFailure)
+{
+    Fill({ 1 });
+    const QString error = ErrorOf([&] {
+        const TQvSaveBatch batch(*list);
+        list->Add(list->NewItem(2));
+        throw EQvError(QStringLiteral("stopped half-way"));
+    });
+    EXPECT_EQ(error, QStringLiteral("stopped half-way"));
+    EXPECT_EQ(list->saves, 1);
+    TQvTestList loaded(&app);
+    loaded.LoadFromFile(list->GetFileName());
+    EXPECT_EQ(loaded.Numbers(), (QList<int> { 1, 2 }));
+}
+
+QStringList writes;
+void RecordWrite(const QString &path)
+{
+    writes.append(QFileInfo(path).fileName());
+}
+
+TEST_F(StorableListTest, SaveInOrderWritesTheFilesInTheGivenOrderAndStopsAtAFailingOne)
+{
+    auto *second = new TQvTestList(&app);
+    folder.Write(QStringLiteral("Second.qvtl"), QByteArray(4, '\0'));
+    second->LoadFromFile(folder.File(QStringLiteral("Second.qvtl")));
+    writes.clear();
+    QvFileStore::SetWriteHook(&RecordWrite);
+    const auto unhook = qScopeGuard([] { QvFileStore::SetWriteHook(nullptr); });
+
+    // The work changes the second list first; its file is still written last.
+    QvSaveInOrder({ list, nullptr, second }, [&] {
+        second->Add(second->NewItem(1));
+        list->Add(list->NewItem(1));
+        list->Add(list->NewItem(2));
+    });
+    EXPECT_EQ(writes, (QStringList { "Test.qvtl", "Second.qvtl" }));
+
+    // The first file cannot be written: the second keeps what it had, and the failure goes on.
+    writes.clear();
+    const QByteArray secondBefore = folder.Read(QStringLiteral("Second.qvtl"));
+    QString error;
+    {
+        const FileSizeLimit limit(16);
+        error = ErrorOf([&] {
+            QvSaveInOrder({ list, second }, [&] {
+                list->Add(list->NewItem(3));
+                second->Add(second->NewItem(2));
+            });
+        });
+    }
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write file "))) << error.toStdString();
+    EXPECT_TRUE(writes.isEmpty());
+    EXPECT_EQ(folder.Read(QStringLiteral("Second.qvtl")), secondBefore);
+    EXPECT_FALSE(list->InSaveBatch());
+    EXPECT_FALSE(second->InSaveBatch());
 }
 
 }

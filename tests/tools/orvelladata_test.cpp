@@ -225,8 +225,9 @@ TEST_F(OrvellaDataTest, EveryCommandWithAnInstallationUsesItsLanguage)
     EXPECT_EQ(caption(emptied, { "--app-path", folder.Path() }), QStringLiteral("Neue Notiz"));
 }
 
-// An import that a full disk stops half-way keeps every file whole: what was saved before the
-// failure stays, nothing is emptied or cut short.
+// An import that a full disk stops half-way keeps every file whole: nothing is emptied or cut
+// short, and the categories that got in before the notes failed are taken back at the next start.
+// The import can then simply be made again.
 TEST_F(OrvellaDataTest, ImportStoppedByAFullDiskEmptiesNoFile)
 {
     MakeNotes();
@@ -249,12 +250,23 @@ TEST_F(OrvellaDataTest, ImportStoppedByAFullDiskEmptiesNoFile)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("Cannot write file "))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("Notes.qvnl"))) << run.err.toStdString();
-    for (const char *file : { "Notes.qvnl", "Categories.qvcl" }) {
+    const auto items = [&](const char *file) {
         const ToolRun dump = OrvellaData({ "dump", other.File(QString::fromUtf8(file)), "--app-path", other.Path() });
         EXPECT_EQ(dump.exitCode, 0) << file << ": " << dump.err.toStdString();
-        EXPECT_FALSE(Json(dump).value(QStringLiteral("items")).toArray().isEmpty()) << file;
-    }
-    EXPECT_LT(QFileInfo(other.File(QStringLiteral("Notes.qvnl"))).size(), 4000);
+        return Json(dump).value(QStringLiteral("items")).toArray().size();
+    };
+    EXPECT_EQ(other.Read(QStringLiteral("Notes.qvnl")), QByteArray(4, '\0'));
+    EXPECT_GT(items("Categories.qvcl"), 0);
+    EXPECT_EQ(AllEntries(other.Path()),
+        (QStringList {
+            QStringLiteral("Categories.qvcl"), QStringLiteral("Import.qvij"), QStringLiteral("Notes.qvnl") }));
+
+    // With room on the disk the import runs again from the start, and nothing comes in twice.
+    const ToolRun next = OrvellaData({ "import", library, "--app-path", other.Path() });
+    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_TRUE(next.err.contains(library)) << next.err.toStdString();
+    EXPECT_EQ(items("Categories.qvcl"), Categories().Count());
+    EXPECT_EQ(items("Notes.qvnl"), Notes().Count());
     EXPECT_EQ(
         AllEntries(other.Path()), (QStringList { QStringLiteral("Categories.qvcl"), QStringLiteral("Notes.qvnl") }));
 }

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
+#include <QTextStream>
 #include <QtEndian>
 
 namespace {
@@ -308,6 +309,12 @@ void DataTool::LoadInstallation()
 {
     m_app->NoteManager()->Load();
     m_app->CategoryManager()->Load();
+    // As the program does at its start.
+    if (const std::optional<QString> library = TQvImporter::TakeBackCutOffImport(*m_app)) {
+        QTextStream(stderr) << QStringLiteral("The last import, from %1, was cut off before it was complete; "
+                                              "what it had added was taken back.\n")
+                                   .arg(*library);
+    }
 }
 
 QStringList DataTool::Import(const QString &library)
