@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Every data file of the program is read and written here.
 namespace QvFileStore {
@@ -11,6 +12,12 @@ namespace QvFileStore {
 // one. So a failed save (a full disk, a size limit) leaves the previous content byte for byte and
 // no temporary file behind. Fails with an error that names the file.
 void WriteFile(const QString &path, const QByteArray &bytes);
+
+// Removes the temporary files that saves of the named files (names inside folder) left there when
+// the process was killed before the rename: only regular files of this user, in that folder, named
+// exactly as WriteFile names its temporaries. Call it only while no save into the folder can run
+// (the program holds the folder's lock and has not saved yet). Returns the names it removed.
+QStringList RemoveStaleTemporaries(const QString &folder, const QStringList &fileNames);
 
 // What ReadFile does with a file larger than its limit.
 enum class TooLarge {
