@@ -15,6 +15,7 @@ Options:
   --alarm-in S      note 1 has a deadline S seconds after now whose alarm rings then
   --first-start     leave the first start to come (the tour opens); otherwise it is done
   --hidden          the main window starts hidden
+  --categories N    N categories instead of the three usual ones (the notes use the first three)
 EOF
     exit 2
 }
@@ -24,7 +25,7 @@ run_dir=$1
 target=$2
 count=$3
 shift 3
-desktop=0 folded=0 alarm_in="" first_start=false show_main=true
+desktop=0 folded=0 alarm_in="" first_start=false show_main=true categories=3
 while [ $# -gt 0 ]; do
     case $1 in
     --desktop) desktop=$2 && shift 2 ;;
@@ -32,6 +33,7 @@ while [ $# -gt 0 ]; do
     --alarm-in) alarm_in=$2 && shift 2 ;;
     --first-start) first_start=true && shift ;;
     --hidden) show_main=false && shift ;;
+    --categories) categories=$2 && shift 2 ;;
     *) usage ;;
     esac
 done
@@ -47,13 +49,20 @@ rm -f "$target"/{Options.qvod,FormStat.qvfs,Notes.qvnl,Categories.qvcl,.orvella.
 json=$(mktemp -d)
 trap 'rm -rf "$json"' EXIT
 
-cat >"$json/categories.json" <<'EOF'
-{"kind": "categories", "items": [
-  {"Key": 1, "Caption": "Personal", "Description": "Errands, birthdays and everything else away from work.", "Color": 1730242},
-  {"Key": 2, "Caption": "Work", "Description": "Tasks, meetings and deadlines at work.", "Color": 11889967},
-  {"Key": 3, "Caption": "Ideas", "Description": "Things to try one day.", "Color": 6195742}
-]}
-EOF
+awk -v count="$categories" 'BEGIN {
+    split("Personal|Work|Ideas", captions, "|")
+    split("Errands, birthdays and everything else away from work.|Tasks, meetings and deadlines at work.|Things to try one day.", texts, "|")
+    split("1730242 11889967 6195742", colours, " ")
+    printf "{\"kind\": \"categories\", \"items\": [\n"
+    for (i = 1; i <= count; i++) {
+        caption = i <= 3 ? captions[i] : sprintf("Category %06d", i)
+        text = i <= 3 ? texts[i] : sprintf("Generated category %d.", i)
+        colour = i <= 3 ? colours[i] : (i * 7919) % 16777216
+        printf "%s  {\"Key\": %d, \"Caption\": \"%s\", \"Description\": \"%s\", \"Color\": %d}\n",
+            (i > 1 ? "," : ""), i, caption, text, colour
+    }
+    printf "]}\n"
+}' >"$json/categories.json"
 
 # Dates are days since 30 December 1899 in local time; the offset turns the epoch into local time.
 now=$(date +%s)

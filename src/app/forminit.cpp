@@ -4,6 +4,7 @@
 #include "clock/clockrender.h"
 #include "clock/theme/cclock.h"
 #include "exchange/importer.h"
+#include "i18n/filenames.h"
 #include "i18n/languagekeys.h"
 #include "i18n/translator.h"
 #include "mainwindow/orva_formmain.h"
@@ -14,6 +15,8 @@
 #include "model/settings.h"
 #include "model/utilities.h"
 #include "persistence/error.h"
+#include "persistence/filestore.h"
+#include "persistence/interruption.h"
 #include "windows/controltag.h"
 #include "windows/exclusiveloopsoundplayer.h"
 #include "windows/formmanager.h"
@@ -90,13 +93,16 @@ void TFormInit::PrepareLayout()
 void TFormInit::AfterShow()
 {
     TQvForm::AfterShow();
-    if (!RunStartup())
+    // An end signal that stopped the stages ends the program from the message loop, in order.
+    if (!RunStartup() && !m_interrupted)
         QCoreApplication::exit(1);
     hide();
 }
 
 void TFormInit::SetStage(const QString &text)
 {
+    // The stages hold the message loop, which would hear an end signal only after the last of them.
+    QvInterruption::Poll();
     m_stage = text;
     m_labelStatus->setText(text);
     // The stages block the message loop: paint now so the window shows before the next step.
@@ -128,13 +134,17 @@ void TFormInit::ShowCriticalError(const QString &text)
 bool TFormInit::RunStartup()
 {
     m_starting = true;
+    m_interrupted = false;
     const auto done = qScopeGuard([this] { m_starting = false; });
-    SetStage(QStringLiteral("Creating global application object..."));
-    m_appObj = new TQvAppObj(m_appPath);
     try {
+        SetStage(QStringLiteral("Creating global application object..."));
+        m_appObj = new TQvAppObj(m_appPath);
         Stages();
     } catch (const EQvError &e) {
         ShowCriticalError(CriticalErrorText(e.Message(), m_stage));
+        return false;
+    } catch (const EQvInterrupted &) {
+        m_interrupted = true;
         return false;
     }
     return true;
@@ -152,6 +162,9 @@ void TFormInit::Stages()
     manager->RegisterForm(this);
 
     SetStage(QStringLiteral("Loading options..."));
+    // Saves killed before their rename left their temporary files; no save of this run came yet.
+    QvFileStore::RemoveStaleTemporaries(
+        app->AppPath(), { QvFileNames::Options, QvFileNames::Notes, QvFileNames::Categories, QvFileNames::FormStatus });
     TQvOptions *options = app->Options();
     if (QFileInfo::exists(options->GetFileName())) {
         options->Load();

@@ -24,8 +24,11 @@ public:
     void PrepareLayout() override;
     void AfterShow() override;
 
-    // The stages; true when the system is up. On failure the critical error was shown.
+    // The stages; true when the system is up. On failure the critical error was shown. They ask the
+    // check of QvInterruption between stages and items, and stop quietly when it says the program
+    // is being ended (Interrupted).
     bool RunStartup();
+    bool Interrupted() const { return m_interrupted; }
     void SetStage(const QString &text);
     QString Stage() const { return m_stage; }
     // True while the stages, or the critical-error box that ends them, run.
@@ -50,6 +53,7 @@ private:
     QString m_appPath;
     QString m_stage;
     bool m_starting = false;
+    bool m_interrupted = false;
     QLabel *m_imageSplash;
     QLabel *m_labelVersion;
     QLabel *m_labelStatus;

@@ -3,9 +3,12 @@
 #include "app/shutdown.h"
 #include "app/singleinstance.h"
 #include "mainwindow/orva_formmain.h"
+#include "model/appobj.h"
+#include "persistence/interruption.h"
 #include "windows/formmanager.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 
 int main(int argc, char *argv[])
@@ -24,6 +27,14 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     TQvInstanceLock lock;
+    if (!lock.IsFirstInstance() && !lock.Problem().isEmpty()) {
+        // Running without the lock could let a second instance overwrite the same files.
+        qWarning("%s", qUtf8Printable(lock.Problem()));
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Orvella"), lock.Problem(), QMessageBox::Ok);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.exec();
+        return 1;
+    }
     if (!lock.IsFirstInstance()) {
         QvSingleInstance::ActivateRunningInstance();
         return 0;
@@ -33,26 +44,33 @@ int main(int argc, char *argv[])
     // shut-down; it is freed here only when the start ended before there was a manager.
     QPointer<TFormInit> splash = new TFormInit;
     const auto appObj = [&splash] { return splash ? splash->CreatedAppObj() : nullptr; };
+    // The application object outlives every window (the shut-down frees the splash too) and is freed
+    // while the application still is there.
+    QPointer<TQvAppObj> appObject;
+    // The shut-down runs when the main loop has ended (see TQvSessionEnd): no dialog, and no stage
+    // of the start, is on the stack any more.
     TQvSessionEnd sessionEnd(
-        [&splash, &appObj] {
-            if (splash && splash->Starting()) {
-                // The stages (or their critical-error box) are on the stack: end the loops and let
-                // the start unwind; the windows are freed when the loop has ended.
-                QCoreApplication::quit();
-                return;
-            }
-            TQvFormManager *manager = appObj() ? TQvFormManager::Of(appObj()) : nullptr;
+        [&appObj, &appObject] {
+            if (!appObject)
+                appObject = appObj();
+            TQvFormManager *manager = appObject ? TQvFormManager::Of(appObject) : nullptr;
             if (auto *main = manager ? qobject_cast<TORVA_FormMain *>(manager->MainForm()) : nullptr)
                 main->ShutDown();
             else
-                QvShutdown::Shutdown(appObj());
+                QvShutdown::Shutdown(appObject);
         },
         [&appObj] { QvShutdown::SaveAllStates(appObj()); });
 
+    // The start holds the message loop: its stages and long loads look at the end signals themselves.
+    QvInterruption::SetCheck(&TQvSessionEnd::EndRequested);
     splash->EnsureInitialized();
     splash->show();
     const int status = QApplication::exec();
-    if (splash)
+    if (splash) {
+        if (!appObject)
+            appObject = splash->CreatedAppObj();
         TQvFormDeleter()(splash.data());
+    }
+    delete appObject.data();
     return status;
 }

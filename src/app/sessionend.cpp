@@ -1,9 +1,12 @@
 #include "app/sessionend.h"
 
+#include "app/shutdown.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QThread>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -17,10 +20,13 @@ constexpr std::array EndSignals { SIGTERM, SIGINT, SIGHUP };
 
 // The write end of the pipe of the one object that owns the signals; -1 when none does.
 volatile std::sig_atomic_t signalPipe = -1;
+// Set by the first end signal, for work that runs before the message loop can hear it.
+volatile std::sig_atomic_t endRequested = 0;
 
 extern "C" void OnEndSignal(int)
 {
     const int savedErrno = errno;
+    endRequested = 1;
     const char byte = 1;
     // A full pipe already holds a request; nothing is lost by dropping this one.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe, &byte, 1);
@@ -54,10 +60,13 @@ TQvSessionEnd::TQvSessionEnd(std::function<void()> shutDown, std::function<void(
     }
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::commitDataRequest, this, &TQvSessionEnd::CommitData);
-    // A loop ended by anything but our own shut-down (the session manager's "die", a quit from
-    // elsewhere) still stores every window's placement on the way out.
-    if (QCoreApplication *app = QCoreApplication::instance())
+    // The shut-down runs when the main loop has ended, whatever ended it: only then is no dialog, and
+    // no code that waits for one, left on the stack. A quit from elsewhere stores every window's
+    // placement on the way out too.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_shutDown(); });
+        app->installEventFilter(this);
+    }
 }
 
 TQvSessionEnd::~TQvSessionEnd()
@@ -66,15 +75,42 @@ TQvSessionEnd::~TQvSessionEnd()
         return;
     SetHandler(SIG_DFL);
     signalPipe = -1;
+    endRequested = 0;
     ::close(m_pipe[0]);
     ::close(m_pipe[1]);
+}
+
+bool TQvSessionEnd::EndRequested()
+{
+    return endRequested != 0;
 }
 
 void TQvSessionEnd::SignalArrived()
 {
     char bytes[16];
     while (::read(m_pipe[1], bytes, sizeof bytes) > 0) { }
-    m_shutDown();
+    EndSession();
+}
+
+void TQvSessionEnd::EndSession()
+{
+    // Without a running loop nothing waits on the stack: the shut-down runs now.
+    if (QThread::currentThread()->loopLevel() == 0)
+        m_shutDown();
+    else
+        QvShutdown::EndAllLoops();
+}
+
+bool TQvSessionEnd::eventFilter(QObject *watched, QEvent *event)
+{
+    // The session manager's "die" asks the application to quit, which would close the windows one by
+    // one, the main window as if the user had closed it. The dialogs are cancelled instead and the
+    // loops end; the shut-down then runs as for a signal.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        EndSession();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TQvSessionEnd::CommitData(QSessionManager &)

@@ -25,8 +25,18 @@ public:
     // False when the signals could not be caught; the program then ends on them as before.
     bool SignalsCaught() const { return m_notifier != nullptr; }
 
+    // True once an end signal arrived, also before the message loop got to it: long work that holds
+    // the loop (the start) looks at it and stops.
+    static bool EndRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void SignalArrived();
+    // Ends the loops so that the shut-down runs once the stack has unwound; runs it at once when no
+    // loop runs.
+    void EndSession();
     void CommitData(QSessionManager &manager);
 
     std::function<void()> m_shutDown;

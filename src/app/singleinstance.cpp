@@ -63,12 +63,36 @@ QString RuntimeFolder()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return QDir::cleanPath(runtime);
-    const QString own = QDir::tempPath() + QStringLiteral("/orvella-") + UserId();
+    const QString own = TemporaryRuntimeFolder();
 #ifdef Q_OS_UNIX
-    return IsPrivateFolder(own) ? own : QString();
+    if (IsPrivateFolder(own))
+        return own;
+    // Another user may have made that name first (the temporary folder is shared): a folder in the
+    // user's own cache takes its place, so that the lock is never silently lost.
+    const QString home = HomeRuntimeFolder();
+    // The cache folder itself may be missing; only the last folder must be private.
+    QDir().mkpath(QFileInfo(home).absolutePath());
+    if (IsPrivateFolder(home)) {
+        qWarning("%s is not a private folder of this user; the single-instance lock is kept in %s instead",
+            qUtf8Printable(own), qUtf8Printable(home));
+        return home;
+    }
+    return QString();
 #else
     return QDir().mkpath(own) ? own : QString();
 #endif
+}
+
+QString TemporaryRuntimeFolder()
+{
+    return QDir::tempPath() + QStringLiteral("/orvella-") + UserId();
+}
+
+QString HomeRuntimeFolder()
+{
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    const QString base = QDir::isAbsolutePath(cache) ? cache : QDir::homePath() + QStringLiteral("/.cache");
+    return QDir::cleanPath(base) + QStringLiteral("/orvella-runtime-") + UserId();
 }
 
 QString LockFilePath()
@@ -126,7 +150,10 @@ bool ActivateRunningInstance(const QString &serverName, int timeoutMs)
 class TQvInstanceLock::FileLock final
 {
 public:
-    enum class State { Taken, HeldElsewhere, Unavailable };
+    // Unavailable: nothing can be created where the lock belongs (a read-only folder), so no other
+    // instance can write there either. Refused: something that is not a lock file is in its place,
+    // or there is no place for it; Problem says what.
+    enum class State { Taken, HeldElsewhere, Unavailable, Refused };
 
     explicit FileLock(QString path)
         : m_path(std::move(path))
@@ -146,10 +173,26 @@ public:
 
     State Take()
     {
-        if (m_state == State::Taken || m_path.isEmpty())
-            return m_path.isEmpty() ? State::Unavailable : m_state;
+        if (m_state == State::Taken)
+            return m_state;
+        m_problem.clear();
+        if (m_path.isEmpty()) {
+            m_problem = m_missingProblem;
+            return m_state = m_problem.isEmpty() ? State::Unavailable : State::Refused;
+        }
         m_state = TryTake();
         return m_state;
+    }
+
+    // Why the lock was refused; empty otherwise.
+    QString Problem() const
+    {
+        return m_problem;
+    }
+    // What a lock without a path reports; without a text, no path is simply no lock.
+    void SetMissingProblem(const QString &problem)
+    {
+        m_missingProblem = problem;
     }
 
 private:
@@ -159,15 +202,24 @@ private:
         const QByteArray name = QFile::encodeName(m_path);
         for (int attempt = 0; attempt < 10; ++attempt) {
             // Readable by all: another user's instance on a shared data folder must be able to lock it too.
-            const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+            // Never waiting: a named pipe in its place would block the open until a writer came.
+            const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
             if (fd < 0) {
+                const int error = errno;
                 // A file that cannot be opened is not one of ours: stale. Without the right to remove
                 // it nothing can be written in that folder, by us or by another instance.
-                if (errno == EACCES || errno == ELOOP) {
+                if (error == EACCES || error == ELOOP) {
                     if (::unlink(name.constData()) == 0)
                         continue;
                 }
-                return State::Unavailable;
+                if (error == EACCES || error == EPERM || error == EROFS)
+                    return State::Unavailable;
+                return Refuse(qt_error_string(error));
+            }
+            struct stat opened = {};
+            if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+                ::close(fd);
+                return Refuse(QStringLiteral("it is not a regular file"));
             }
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
                 const bool held = errno == EWOULDBLOCK;
@@ -188,6 +240,12 @@ private:
         return State::Unavailable;
     }
 
+    State Refuse(const QString &reason)
+    {
+        m_problem = QStringLiteral("The lock %1 cannot be taken: %2.").arg(QDir::toNativeSeparators(m_path), reason);
+        return State::Refused;
+    }
+
     int m_fd = -1;
 #else
     State TryTake()
@@ -204,20 +262,37 @@ private:
 
     QString m_path;
     State m_state = State::Unavailable;
+    QString m_problem;
+    QString m_missingProblem;
 };
 
 TQvInstanceLock::TQvInstanceLock(const QString &path, const QString &dataFolder)
     : m_userLock(std::make_unique<FileLock>(path))
     , m_dataLock(std::make_unique<FileLock>(
           dataFolder.isEmpty() ? QString() : QvSingleInstance::DataFolderLockPath(dataFolder)))
-{ }
+{
+    m_userLock->SetMissingProblem(
+        QStringLiteral("There is no private folder for the lock that lets one Orvella run per user: %1 is not a "
+                       "folder of this user that only this user may enter, and %2 cannot be made.")
+            .arg(QDir::toNativeSeparators(QvSingleInstance::TemporaryRuntimeFolder()),
+                QDir::toNativeSeparators(QvSingleInstance::HomeRuntimeFolder())));
+}
 
 TQvInstanceLock::~TQvInstanceLock() = default;
 
 bool TQvInstanceLock::IsFirstInstance()
 {
     using State = FileLock::State;
-    return m_userLock->Take() != State::HeldElsewhere && m_dataLock->Take() != State::HeldElsewhere;
+    const State user = m_userLock->Take();
+    const State data = m_dataLock->Take();
+    return user != State::HeldElsewhere && data != State::HeldElsewhere && user != State::Refused
+        && data != State::Refused;
+}
+
+QString TQvInstanceLock::Problem() const
+{
+    const QString user = m_userLock->Problem();
+    return user.isEmpty() ? m_dataLock->Problem() : user;
 }
 
 TQvInstancePort::TQvInstancePort(QObject *parent)

@@ -21,8 +21,12 @@ constexpr quint32 RecognitionValue = 0x4F52564E;
 
 // The user's runtime folder ($XDG_RUNTIME_DIR); without one, a private folder in the temporary
 // folder, created with mode 0700 and used only while it is a real folder that belongs to the user
-// and that nobody else may enter. Empty when neither can be had.
+// and that nobody else may enter; when another user took that name, the same kind of folder in the
+// user's cache folder. Empty when none can be had.
 QString RuntimeFolder();
+// The two places of the runtime folder when $XDG_RUNTIME_DIR is not set.
+QString TemporaryRuntimeFolder();
+QString HomeRuntimeFolder();
 // In the runtime folder, named by the numeric user id; empty without a runtime folder.
 QString LockFilePath();
 QString ServerName();
@@ -48,9 +52,12 @@ public:
     ~TQvInstanceLock();
     Q_DISABLE_COPY_MOVE(TQvInstanceLock)
 
-    // True unless another live process holds one of the locks. A lock that cannot be had at all
-    // (a folder where nothing can be created) does not count: no other instance could write there.
+    // True unless another live process holds one of the locks, or a lock is refused (Problem). A data
+    // folder where nothing can be created does not count: no other instance could write there.
     bool IsFirstInstance();
+    // Why a lock could not be taken although nobody holds it: something that is not a lock file is
+    // in its place, or no private folder for the per-user lock could be had. Empty otherwise.
+    QString Problem() const;
 
 private:
     class FileLock;

@@ -132,7 +132,9 @@ QPixmap SearchPicture()
 TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
     : TQvForm(appObj)
     , m_trayIcon(new QSystemTrayIcon(this))
-    , m_trayMenu(new QMenu(this))
+    // No child of the window: the window is disabled under a dialog, and the tray's menu must still
+    // open then. Freed with the window.
+    , m_trayMenu(new QMenu)
     , m_actionShowMainWindow(new QAction(QStringLiteral("Show Main Window"), this))
     , m_actionExitProgram(new QAction(QStringLiteral("Shut Down Orvella"), this))
     , m_instancePort(new TQvInstancePort(this))
@@ -211,6 +213,8 @@ void TORVA_FormMain::CreateMenus()
     m_mainMenu = new TQvPlainMenu(this);
     m_mainMenu->setObjectName(QStringLiteral("PMMain"));
     connect(m_mainMenu, &QMenu::aboutToShow, this, &TORVA_FormMain::UpdateExchangeActions);
+    for (QMenu *menu : { m_mainMenu, m_trayMenu })
+        connect(menu, &QMenu::aboutToShow, this, &TORVA_FormMain::UpdateDialogActions);
     for (QMenu *menu : { m_mainMenu, m_trayMenu }) {
         menu->addActions({ m_actionEditCategories, m_actionNewNoteInList });
         menu->addSeparator();
@@ -512,6 +516,7 @@ void TORVA_FormMain::CreateList()
 TORVA_FormMain::~TORVA_FormMain()
 {
     FormDestroy();
+    delete m_trayMenu;
 }
 
 void TORVA_FormMain::InitDefaults()
@@ -833,8 +838,24 @@ void TORVA_FormMain::StoreVisibility(bool visible)
     SaveOptions();
 }
 
+void TORVA_FormMain::UpdateDialogActions()
+{
+    // One dialog at a time: while one waits for the user, the commands that open another (or that
+    // need the disabled list) wait too; showing the window, help and shutting down still run.
+    const bool free = QApplication::activeModalWidget() == nullptr;
+    for (QAction *action :
+        { m_actionEditCategories, m_actionNewNoteInList, m_actionOptions, m_actionTour, m_actionShowAbout })
+        action->setEnabled(free);
+}
+
 void TORVA_FormMain::BringForward()
 {
+    // Under a dialog the dialog is what the user is looking for.
+    if (QWidget *dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
     SetMainWindowVisible(true);
     raise();
     activateWindow();
@@ -844,6 +865,13 @@ void TORVA_FormMain::BringForward()
 
 void TORVA_FormMain::ShutDown()
 {
+    // Under a dialog, a file dialog, a message box or a menu that waits, freeing the windows would
+    // pull them from under the code that waits for them: they are cancelled first, and the shut-down
+    // runs again once the main loop has ended.
+    if (QvShutdown::InNestedLoop()) {
+        QvShutdown::EndAllLoops();
+        return;
+    }
     if (m_shuttingDown)
         return;
     m_shuttingDown = true;
@@ -1199,6 +1227,9 @@ QString TORVA_FormMain::RunLibraryDialog(bool save)
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QStringLiteral("ovl"));
+        // Every window of ours is disabled meanwhile; modal to the whole application it would also
+        // keep the tray icon from taking clicks.
+        dialog.setWindowModality(Qt::WindowModal);
         if (m_libraryDialogHook)
             chosen = m_libraryDialogHook(&dialog);
         else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

@@ -46,8 +46,11 @@ public:
 
     // Shows or hides the window through "Show Main Window", which stores the choice.
     void SetMainWindowVisible(bool visible);
-    // What a double click on the tray icon and a second start of the program do.
+    // What a double click on the tray icon and a second start of the program do: the window comes
+    // forward, or the dialog that is open.
     void BringForward();
+    // While a dialog is open, the menus' commands that open another one are disabled.
+    void UpdateDialogActions();
     // Hides everything and ends the program; once.
     void ShutDown();
 

@@ -38,6 +38,9 @@ const QString NotRegular = QStringLiteral("it is not a regular file");
 WriteHook writeHook = nullptr;
 const QString TooLargeText = QStringLiteral("the file is too large");
 
+// The longest file name most file systems take, in bytes.
+constexpr qsizetype MaxNameLength = 255;
+
 // A link is followed, so that the file it names is replaced rather than the link itself.
 QString FinalPath(const QString &path)
 {
@@ -73,9 +76,6 @@ public:
     QByteArray name;
 };
 
-// The longest file name most file systems take, in bytes.
-constexpr qsizetype MaxNameLength = 255;
-
 void WriteAll(int fd, const QByteArray &bytes, const QString &path)
 {
     const char *p = bytes.constData();
@@ -95,6 +95,28 @@ void WriteAll(int fd, const QByteArray &bytes, const QString &path)
 
 #endif
 
+// The suffix of a temporary: a dot, the random number in base 36, ".tmp".
+QByteArray TemporarySuffix(quint32 number)
+{
+    return '.' + QByteArray::number(number, 36) + ".tmp";
+}
+
+// The name WriteFile gives a temporary of fileName: the target's name, shortened where the whole
+// would be too long, and the suffix.
+bool IsTemporaryOf(const QString &name, const QString &fileName)
+{
+    if (!name.endsWith(QLatin1StringView(".tmp")))
+        return false;
+    const qsizetype dot = name.lastIndexOf(u'.', name.size() - 5);
+    if (dot < 0)
+        return false;
+    bool ok = false;
+    const quint32 number = QStringView(name).mid(dot + 1, name.size() - 4 - dot - 1).toUInt(&ok, 36);
+    const QString suffix = name.mid(dot);
+    return ok && suffix == QLatin1StringView(TemporarySuffix(number))
+        && name.left(dot) == fileName.left(MaxNameLength - suffix.size());
+}
+
 void WriteReplacing(const QString &path, const QByteArray &bytes)
 {
     const QString target = FinalPath(path);
@@ -107,7 +129,7 @@ void WriteReplacing(const QString &path, const QByteArray &bytes)
     // A name of our own beside the target, created with the usual mode (the umask applies). It is
     // the target's name with a suffix, shortened where needed so that the longest names work too.
     for (int attempt = 0; temp.fd < 0; ++attempt) {
-        const QByteArray suffix = '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        const QByteArray suffix = TemporarySuffix(QRandomGenerator::global()->generate());
         temp.name = folderName + baseName.left(MaxNameLength - suffix.size()) + suffix;
         temp.fd = ::open(temp.name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (temp.fd < 0 && (errno != EEXIST || attempt > 100)) {
@@ -155,6 +177,32 @@ void WriteReplacing(const QString &path, const QByteArray &bytes)
 #endif
 }
 
+}
+
+QStringList RemoveStaleTemporaries(const QString &folder, const QStringList &fileNames)
+{
+    QStringList removed;
+    const QDir dir(folder);
+    const QStringList candidates
+        = dir.entryList({ QStringLiteral("*.tmp") }, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : candidates) {
+        if (std::none_of(fileNames.cbegin(), fileNames.cend(),
+                [&name](const QString &fileName) { return IsTemporaryOf(name, fileName); }))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.absoluteFilePath(name));
+#ifdef Q_OS_UNIX
+        // Not a link, not another user's file: only what this user's saves made.
+        struct stat info = {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid())
+            continue;
+        if (::unlink(path.constData()) == 0)
+            removed.append(name);
+#else
+        if (QFile::remove(QFile::decodeName(path)))
+            removed.append(name);
+#endif
+    }
+    return removed;
 }
 
 void SetWriteHook(WriteHook hook)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Every data file of the program is read and written here.
 namespace QvFileStore {
@@ -16,6 +17,12 @@ void WriteFile(const QString &path, const QByteArray &bytes);
 // between two writes; none is set in the program.
 using WriteHook = void (*)(const QString &path);
 void SetWriteHook(WriteHook hook);
+
+// Removes the temporary files that saves of the named files (names inside folder) left there when
+// the process was killed before the rename: only regular files of this user, in that folder, named
+// exactly as WriteFile names its temporaries. Call it only while no save into the folder can run
+// (the program holds the folder's lock and has not saved yet). Returns the names it removed.
+QStringList RemoveStaleTemporaries(const QString &folder, const QStringList &fileNames);
 
 // What ReadFile does with a file larger than its limit.
 enum class TooLarge {

@@ -12,6 +12,7 @@ list(APPEND ORVELLA_CORE_SOURCES
     src/persistence/objectstream.h src/persistence/objectstream.cpp
     src/persistence/compression.h src/persistence/compression.cpp
     src/persistence/filestore.h src/persistence/filestore.cpp
+    src/persistence/interruption.h src/persistence/interruption.cpp
     src/persistence/storablecomp.h src/persistence/storablecomp.cpp
     src/persistence/storablelist.h src/persistence/storablelist.cpp
 )

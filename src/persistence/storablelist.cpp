@@ -4,6 +4,7 @@
 #include "persistence/bytereader.h"
 #include "persistence/compression.h"
 #include "persistence/error.h"
+#include "persistence/interruption.h"
 #include "persistence/objectstream.h"
 #include "persistence/windowservices.h"
 
@@ -135,6 +136,8 @@ void TQvStorableList::ReadItems(TQvByteReader &reader)
     std::vector<std::unique_ptr<TQvStorableListItem>> read;
     read.reserve(std::max(count, 0));
     for (qint32 i = 0; i < count; ++i) {
+        // A long load at the start must not keep the program from ending.
+        QvInterruption::Poll();
         read.emplace_back(CreateItem());
         ReadObject(reader, *read.back());
     }

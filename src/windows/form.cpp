@@ -1048,8 +1048,10 @@ int TQvForm::ShowModal()
     QEventLoop loop;
     m_modalLoop = &loop;
     m_modalResult = 0;
+    // Modal to nothing but itself: the manager has disabled every window of the program already, and
+    // the tray icon (no window of ours) must still take clicks.
     if (!isVisible())
-        setWindowModality(Qt::ApplicationModal);
+        setWindowModality(Qt::WindowModal);
     show();
     raise();
     activateWindow();

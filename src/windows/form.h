@@ -135,6 +135,8 @@ public:
     // another window of a singleton class (or this one) is already up, which is brought forward.
     int ShowModal();
     int ModalResult() const { return m_modalResult; }
+    // True while ShowModal waits for the window's result.
+    bool InModalShow() const { return m_modalLoop != nullptr; }
     // A result other than 0 ends the modal show.
     void SetModalResult(int result);
 

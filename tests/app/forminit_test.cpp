@@ -1,11 +1,15 @@
 #include "app/forminit.h"
 #include "app/formworking.h"
+#include "app/shutdown.h"
 #include "clock/clockrender.h"
 #include "i18n/translator.h"
 #include "mainwindow/orva_formmain.h"
 #include "model/appobj.h"
+#include "model/categorymanager.h"
+#include "model/notemanager.h"
 #include "model/options.h"
 #include "model/settings.h"
+#include "persistence/interruption.h"
 #include "persistence/storablelist.h"
 #include "persistence/windowservices.h"
 #include "platform/inifile.h"
@@ -20,6 +24,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QRegion>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -222,4 +227,70 @@ TEST(FormInitTest, BusyWindowAppearsOnlyForSlowWorkCountsItsNoticesAndKeepsTimer
     EXPECT_LE(slow.ProgressBar()->value(), sent) << "only the notes' notices count";
 }
 
+}
+
+// An end signal can come at any moment of the start: wherever the stages stop, they stop quietly
+// (no critical error), leave the application object to the orderly shut-down, and the program's
+// files as they were or whole.
+TEST(FormInitTest, TheStartStopsQuietlyWhereverItIsAskedToEnd)
+{
+    TestAppFolder folder;
+    Install(folder);
+    const QByteArray notes = folder.Read(QStringLiteral("Notes.qvnl"));
+    static int polls = 0;
+    static int stopAt = 0;
+    QvInterruption::SetCheck([] { return ++polls == stopAt; });
+    const auto reset = qScopeGuard([] { QvInterruption::SetCheck(nullptr); });
+    // A start that is not stopped counts how often it asks.
+    int asked = 0;
+    int items = 0;
+    {
+        polls = 0;
+        stopAt = -1;
+        TFormInit splash(folder.Path());
+        ASSERT_TRUE(splash.RunStartup());
+        asked = polls;
+        TQvAppObj *app = splash.CreatedAppObj();
+        items = app->NoteManager()->Count() + app->CategoryManager()->Count();
+        TQvFormManager::Of(app)->UnregisterForm(&splash);
+        QvShutdown::Shutdown(app);
+        delete app;
+    }
+    // Every stage asks, and the loads ask per item.
+    ASSERT_GT(items, 2);
+    ASSERT_GE(asked, 7 + items);
+    QStringList stages;
+    for (stopAt = 1; stopAt <= asked; ++stopAt) {
+        polls = 0;
+        TFormInit splash(folder.Path());
+        QPointer<QMessageBox> box;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, qApp, [&box] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible()) {
+                    box = b;
+                    b->accept();
+                }
+            }
+        });
+        watcher.start(10);
+        EXPECT_FALSE(splash.RunStartup()) << stopAt;
+        EXPECT_TRUE(splash.Interrupted()) << stopAt;
+        EXPECT_TRUE(box.isNull()) << stopAt << ": a critical error was shown";
+        if (stages.isEmpty() || stages.constLast() != splash.Stage())
+            stages.append(splash.Stage());
+        TQvAppObj *app = splash.CreatedAppObj();
+        if (TQvFormManager *manager = app ? TQvFormManager::Of(app) : nullptr) {
+            EXPECT_EQ(manager->MainForm() && manager->MainForm()->isVisible(), false) << stopAt;
+            manager->UnregisterForm(&splash);
+        }
+        QvShutdown::Shutdown(app);
+        delete app;
+        EXPECT_EQ(folder.Read(QStringLiteral("Notes.qvnl")), notes) << stopAt;
+    }
+    // Stopped inside the loads too, not only between the stages.
+    for (const QString stage : { QStringLiteral("Loading Notes..."), QStringLiteral("Loading Categories..."),
+             QStringLiteral("Creating and registering forms...") })
+        EXPECT_TRUE(stages.contains(stage))
+            << stage.toStdString() << " not in: " << stages.join(QStringLiteral(" | ")).toStdString();
 }

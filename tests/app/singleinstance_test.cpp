@@ -9,8 +9,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -116,21 +118,100 @@ TEST(SingleInstanceTest, LockIsNamedByTheUserIdInAPrivateFolder)
     // Group and other bits of the permissions are 0x77: none may be set.
     EXPECT_EQ(int(QFileInfo(folder).permissions() & 0x7077), 0x7000);
 
-    // A folder anyone may enter is closed; a link planted in its place is not used.
+    // A folder anyone may enter is closed.
     ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
     EXPECT_EQ(QvSingleInstance::RuntimeFolder(), folder);
     EXPECT_EQ(int(QFileInfo(folder).permissions() & 0x7077), 0x7000);
-    ASSERT_TRUE(QDir(folder).removeRecursively());
-    ASSERT_TRUE(QFile::link(tmp.path(), folder));
-    EXPECT_EQ(QvSingleInstance::RuntimeFolder(), QString());
-    EXPECT_EQ(QvSingleInstance::LockFilePath(), QString());
+}
 
-    // Without a user lock the data folder still guards its files.
+// Another local user can make the temporary folder's name first (without XDG_RUNTIME_DIR): the lock
+// then lives in a private folder in the user's cache, and when none can be had the start says so
+// and does not run without its lock.
+TEST(SingleInstanceTest, AForeignTemporaryFolderMovesTheLockIntoTheUsersCache)
+{
+    QTemporaryDir tmp, cache, elsewhere;
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", QByteArray());
+    const ScopedEnv temp("TMPDIR", QFile::encodeName(tmp.path()));
+    const ScopedEnv cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache.path() + QStringLiteral("/deeper")));
+    const QString uid = QString::number(::getuid());
+    const QString foreign = tmp.path() + QStringLiteral("/orvella-") + uid;
+    const QString own = cache.path() + QStringLiteral("/deeper/orvella-runtime-") + uid;
+    ASSERT_EQ(QvSingleInstance::TemporaryRuntimeFolder(), foreign);
+    ASSERT_EQ(QvSingleInstance::HomeRuntimeFolder(), own);
+
+    // What another user can leave there: a link to a folder of theirs, and (seen as root, who can
+    // give it away) a real folder that belongs to someone else.
+    struct Planted
+    {
+        const char *what;
+        std::function<bool()> plant;
+    };
+    std::vector<Planted> planted { { "a link", [&] { return QFile::link(elsewhere.path(), foreign); } } };
+    if (::getuid() == 0) {
+        planted.push_back({ "another user's folder", [&] {
+                               return QDir().mkdir(foreign)
+                                   && ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0;
+                           } });
+    }
+    for (const Planted &p : planted) {
+        QFile::remove(foreign);
+        QDir(foreign).removeRecursively();
+        ASSERT_TRUE(p.plant()) << p.what;
+        EXPECT_EQ(QvSingleInstance::RuntimeFolder(), own) << p.what;
+        EXPECT_EQ(int(QFileInfo(own).permissions() & 0x7077), 0x7000) << p.what;
+        EXPECT_EQ(QvSingleInstance::LockFilePath(), own + QStringLiteral("/orvella-") + uid + QStringLiteral(".lock"));
+        QTemporaryDir data;
+        TQvInstanceLock first(QvSingleInstance::LockFilePath(), data.path());
+        EXPECT_TRUE(first.IsFirstInstance()) << p.what;
+        TQvInstanceLock second(QvSingleInstance::LockFilePath(), elsewhere.path());
+        EXPECT_FALSE(second.IsFirstInstance()) << p.what;
+        EXPECT_TRUE(second.Problem().isEmpty()) << p.what;
+    }
+
+    // No private folder anywhere: no start, with a message that names both places.
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), own));
+    EXPECT_EQ(QvSingleInstance::RuntimeFolder(), QString());
     QTemporaryDir data;
-    TQvInstanceLock first(QvSingleInstance::LockFilePath(), data.path());
-    EXPECT_TRUE(first.IsFirstInstance());
-    TQvInstanceLock second(QvSingleInstance::LockFilePath(), data.path());
-    EXPECT_FALSE(second.IsFirstInstance());
+    TQvInstanceLock lock(QvSingleInstance::LockFilePath(), data.path());
+    EXPECT_FALSE(lock.IsFirstInstance());
+    EXPECT_TRUE(lock.Problem().contains(foreign)) << lock.Problem().toStdString();
+    EXPECT_TRUE(lock.Problem().contains(own)) << lock.Problem().toStdString();
+}
+
+// Only a regular file is a lock: a named pipe or a folder in its place is refused at once
+// (a pipe opened for reading would wait for a writer forever), and the start says why.
+TEST(SingleInstanceTest, SomethingElseInTheLocksPlaceIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir, data;
+    const QString dataLock = QvSingleInstance::DataFolderLockPath(data.path());
+    const QByteArray name = QFile::encodeName(dataLock);
+    struct Case
+    {
+        const char *what;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        { "a named pipe", [&] { return ::mkfifo(name.constData(), 0644) == 0; } },
+        { "a folder", [&] { return QDir().mkdir(dataLock); } },
+    };
+    for (const Case &c : cases) {
+        QFile::remove(dataLock);
+        QDir(dataLock).removeRecursively();
+        ASSERT_TRUE(c.make()) << c.what;
+        TQvInstanceLock lock(dir.filePath(QStringLiteral("orvella.lock")), data.path());
+        auto first = std::async(std::launch::async, [&lock] { return lock.IsFirstInstance(); });
+        if (first.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << c.what << ": taking the lock waits";
+            // A writer lets the waiting open go on.
+            QFile writer(dataLock);
+            writer.open(QIODevice::WriteOnly);
+        }
+        EXPECT_FALSE(first.get()) << c.what;
+        EXPECT_TRUE(lock.Problem().contains(dataLock)) << c.what << ": " << lock.Problem().toStdString();
+        // The file in the way is not ours to remove.
+        EXPECT_TRUE(QFileInfo::exists(dataLock)) << c.what;
+    }
 }
 
 TEST(SingleInstanceTest, SecondStartBringsTheRunningWindowForward)

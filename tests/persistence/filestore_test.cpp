@@ -3,8 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/testsupport.h"
 
@@ -91,4 +95,67 @@ TEST(FileStoreTest, ReadsOnlyRegularFiles)
     }
 }
 
+}
+
+namespace {
+
+// Saves the file in a child process that the file size limit's signal kills part-way through its
+// write, as a kill or a crash would: the temporary file stays behind.
+void KilledSave(const QString &path)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const struct rlimit noCore = { 0, 0 };
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const struct rlimit limit = { 1000, 1000 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            QvFileStore::WriteFile(path, QByteArray(100000, 'x'));
+        } catch (...) { }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+}
+
+}
+
+// The next start removes what killed saves left in the data folder, and nothing else: not what only
+// looks like one, not another program's file, not a link or a folder, not a file in a folder below.
+TEST(FileStoreTest, StaleTemporariesOfKilledSavesAreRemovedAndNothingElse)
+{
+    TestAppFolder folder;
+    const QStringList ours { QStringLiteral("Notes.qvnl"), QStringLiteral("Options.qvod"),
+        QStringLiteral("Categories.qvcl"), QStringLiteral("FormStat.qvfs") };
+    folder.Write(QStringLiteral("Notes.qvnl"), "kept");
+    const QStringList untouched = AllEntries(folder.Path());
+    KilledSave(folder.File(QStringLiteral("Notes.qvnl")));
+    KilledSave(folder.File(QStringLiteral("Options.qvod")));
+    QStringList stale = AllEntries(folder.Path());
+    for (const QString &name : untouched)
+        stale.removeOne(name);
+    ASSERT_EQ(stale.size(), 2) << stale.join(' ').toStdString();
+
+    const QStringList lookAlikes { QStringLiteral("Notes.qvnl.tmp"), QStringLiteral("Notes.qvnl.1ABC.tmp"),
+        QStringLiteral("Notes.qvnl.01ab.tmp"), QStringLiteral("Notes.qvnl.x-y.tmp"),
+        QStringLiteral("Notes.qvnlx.1ab.tmp"), QStringLiteral("other.txt.1ab.tmp"),
+        QStringLiteral("Notes.qvnl.1ab.tmp.old"), QStringLiteral("sub/Notes.qvnl.1ab.tmp") };
+    for (const QString &name : lookAlikes)
+        folder.Write(name, "not ours");
+    ASSERT_TRUE(
+        QFile::link(folder.File(QStringLiteral("Notes.qvnl")), folder.File(QStringLiteral("Categories.qvcl.5z.tmp"))));
+    ASSERT_TRUE(QDir().mkdir(folder.File(QStringLiteral("FormStat.qvfs.7k.tmp"))));
+    QStringList expectedLeft = AllEntries(folder.Path());
+    for (const QString &name : stale)
+        expectedLeft.removeOne(name);
+
+    QStringList removed = QvFileStore::RemoveStaleTemporaries(folder.Path(), ours);
+    removed.sort();
+    stale.sort();
+    EXPECT_EQ(removed, stale);
+    EXPECT_EQ(AllEntries(folder.Path()), expectedLeft);
+    EXPECT_EQ(QvFileStore::ReadFile(folder.File(QStringLiteral("Notes.qvnl"))), QByteArray("kept"));
 }
