@@ -4,4 +4,5 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     mainwindow/formmainclock_test.cpp
     mainwindow/formmainmenu_test.cpp
     mainwindow/formmainexchange_test.cpp
+    mainwindow/textsfit_test.cpp
 )
