@@ -8,5 +8,6 @@ set(ORVELLA_NOTE_ICONS
     priority-0.svg priority-1.svg priority-2.svg priority-3.svg
     done-on.svg done-off.svg delete.svg switch.svg
     small-topmost-on.svg small-topmost-off.svg small-scrollout-on.svg small-scrollout-off.svg
+    sort-ascending.svg sort-descending.svg
 )
 list(TRANSFORM ORVELLA_NOTE_ICONS PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

@@ -17,11 +17,12 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
 constexpr QSize WindowSize(600, 380);
-// Wide enough for the longest entry in bold.
+// The designed size of an entry of the contents; longer entries widen the list.
 constexpr QSize ContentsLabelSize(112, 20);
 constexpr int HeadingPixels = 16;
 
@@ -205,7 +206,6 @@ void TFormFirstStart::BuildDesign()
     flow->setSpacing(0);
     const auto contentsLabel = [this, contents, flow](const QString &text) {
         auto *label = new QLabel(text, contents);
-        label->setFixedSize(ContentsLabelSize);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, QvDialogStyle::Text);
         label->setPalette(palette);
@@ -220,6 +220,18 @@ void TFormFirstStart::BuildDesign()
     heading->setFont(headingFont);
     for (const PageDesign &design : Designs)
         contentsLabel(QString::fromLatin1(design.contents));
+    // Every entry gets the room of the longest one in bold, as the current page's entry is shown.
+    int contentsWidth = ContentsLabelSize.width();
+    int contentsHeight = ContentsLabelSize.height();
+    for (QLabel *label : std::as_const(m_contents)) {
+        QFont bold = label->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        contentsWidth = std::max(contentsWidth, metrics.horizontalAdvance(label->text()) + 2 * label->margin() + 2);
+        contentsHeight = std::max(contentsHeight, metrics.height() + 2);
+    }
+    for (QLabel *label : std::as_const(m_contents))
+        label->setFixedSize(contentsWidth, contentsHeight);
     flow->addStretch(1);
     body->addWidget(contents);
 

@@ -9,9 +9,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -110,6 +112,23 @@ void TFormImportResult::BuildDesign()
     connect(m_buttonClose, &QPushButton::clicked, this, [this] { SetModalResult(QvDialog::IdCancel); });
     buttonRow->addWidget(m_buttonClose);
     column->addLayout(buttonRow);
+    FitWidth();
+}
+
+void TFormImportResult::FitWidth()
+{
+    // The designed width, or more where the texts and counts need it: no line is cut.
+    // The background spans the window and holds the client with its layout; the layouts on the way
+    // learn of the new texts only at their next event, so they are asked afresh, with the fonts the
+    // window shows them in.
+    ensurePolished();
+    for (QWidget *w = PanelClient(); w && w != this; w = w->parentWidget()) {
+        if (QLayout *layout = w->layout())
+            layout->invalidate();
+    }
+    const int target = std::max(FormWidth, PanelBackground()->layout()->minimumSize().width());
+    if (target != width())
+        resize(target, height());
 }
 
 void TFormImportResult::InitDefaults()
@@ -123,6 +142,7 @@ void TFormImportResult::InitDefaults()
 void TFormImportResult::PrepareLayout()
 {
     TQvForm::PrepareLayout();
+    FitWidth();
     const QRect screen = PrimaryScreenRect();
     move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
     m_buttonClose->setFocus();
@@ -142,6 +162,7 @@ void TFormImportResult::SetCounts(const TQvImportResult &result)
     };
     for (size_t i = 0; i < counts.size(); ++i)
         m_values[i]->setText(QString::number(counts[i]));
+    FitWidth();
 }
 
 void TFormImportResult::showEvent(QShowEvent *event)

@@ -38,6 +38,7 @@ protected:
 
 private:
     void BuildDesign();
+    void FitWidth();
 
     std::array<QLabel *, 8> m_captions {};
     std::array<QLabel *, 8> m_values {};

@@ -25,6 +25,7 @@
 #include "model/options.h"
 #include "model/settings.h"
 #include "model/utilities.h"
+#include "notes/deadlineformat.h"
 #include "notes/framenote.h"
 #include "notes/noteicons.h"
 #include "notes/notesframemanager.h"
@@ -66,6 +67,8 @@
 namespace {
 
 constexpr QSize DesignSize(300, 530);
+// The selection count's box in the status bar; it widens for counts that need more.
+constexpr int SelectBoxWidth = 70;
 constexpr QSize MinimumSize(250, 400);
 constexpr int FirstStartRightMargin = 40;
 
@@ -78,6 +81,9 @@ constexpr int SelectCountInterval = 200;
 // The sort keys in menu order; the index is the value of SortBy.
 const char *const SortKeyCaptions[] = { "(none)", "caption", "priority", "category", "done or not",
     "desktop note visibility", "highlighted or not", "deadline", "folded or not" };
+// Their pictures in the standard image list, -1 for none.
+constexpr int SortKeyImages[] = { -1, -1, 2, -1, 4, 3, 5, -1, -1 };
+static_assert(std::size(SortKeyImages) == std::size(SortKeyCaptions));
 
 QAction *MakeAction(QObject *owner, const char *name, const QString &caption, const QString &hint)
 {
@@ -369,6 +375,8 @@ void TORVA_FormMain::CreateList()
     m_sortKeys = new QActionGroup(this);
     for (int tag = 0; tag < int(std::size(SortKeyCaptions)); ++tag) {
         QAction *item = m_sortMenu->addAction(QLatin1StringView(SortKeyCaptions[tag]));
+        if (SortKeyImages[tag] >= 0)
+            item->setIcon(QvNoteIcons::ImageListStandard(SortKeyImages[tag]));
         item->setCheckable(true);
         item->setData(tag);
         m_sortKeys->addAction(item);
@@ -381,6 +389,8 @@ void TORVA_FormMain::CreateList()
     const QString directions[] = { QStringLiteral("ascending"), QStringLiteral("descending") };
     for (int tag = 0; tag < 2; ++tag) {
         QAction *item = m_sortMenu->addAction(directions[tag]);
+        // Ascending and descending are images 0 and 1.
+        item->setIcon(QvNoteIcons::ImageListStandard(tag));
         item->setCheckable(true);
         item->setData(tag);
         m_sortDirections->addAction(item);
@@ -501,7 +511,7 @@ void TORVA_FormMain::CreateList()
     m_labelHint->setFont(hintFont);
     m_labelSelect = new QLabel(m_toolBarBottom);
     m_labelSelect->setObjectName(QStringLiteral("LabelSelect"));
-    m_labelSelect->setFixedWidth(70);
+    m_labelSelect->setFixedWidth(SelectBoxWidth);
     m_labelSelect->setAlignment(Qt::AlignCenter);
     m_labelSelect->setWordWrap(true);
     bottom->addWidget(m_labelHint, 1);
@@ -577,11 +587,12 @@ void TORVA_FormMain::ClockTick()
         const QString subTitle = TQvTranslator::FormatText(
             app->Translate(QString(QvKeys::S001)), { locale.toString(QDate::currentDate(), QLocale::ShortFormat) });
         // The date changes once a day; the label is not laid out again on every tick.
-        if (LabelSubTitle()->text() != subTitle)
+        if (SubTitle() != subTitle)
             SetSubTitle(subTitle);
         if (TQvClockRender *render = TQvClockRender::Of(app))
             render->RenderAll();
-        QvControlHint::Set(m_imageClock, locale.toString(QTime::currentTime(), QLocale::LongFormat));
+        QvControlHint::Set(m_imageClock,
+            locale.toString(QTime::currentTime(), DeadlineTimeFormat(locale, DeadlineTimeLength::WithSeconds)));
         UpdateAlarmSound();
     } catch (const EQvError &) {
         // A theme that cannot be drawn fails every tick; the window goes on without its clock.
@@ -1069,13 +1080,41 @@ void TORVA_FormMain::UpdateSelectCount()
     // Counting looks at every view: once per tick serves the label and both groups of commands.
     const int selected = m_notesManager->SelectedCount();
     try {
-        m_labelSelect->setText(TQvTranslator::FormatText(
-            app->Translate(QString(QvKeys::S023)), { app->NoteManager()->Count(), selected }));
+        ShowSelectCount(app->NoteManager()->Count(), selected);
     } catch (const EQvError &) {
         // The count is shown again in 200 ms.
     }
     EnableMoveActions(selected);
     EnableExchangeActions(selected);
+}
+
+void TORVA_FormMain::ShowSelectCount(int notes, int selected)
+{
+    const QString text = TQvTranslator::FormatText(AppObj()->Translate(QString(QvKeys::S023)), { notes, selected });
+    if (text == m_labelSelect->toolTip() || text == m_labelSelect->text())
+        return;
+    // The box holds the count in two lines: it widens for long counts, up to half the bar, and
+    // beyond that the count is cut with "…" and shown whole in its tool tip.
+    const QFontMetrics metrics(m_labelSelect->font());
+    const int lines = std::max(1, m_toolBarBottom->height() / metrics.lineSpacing());
+    const int widest = std::max(SelectBoxWidth, m_toolBarBottom->width() / 2);
+    const auto fits = [&metrics, lines](const QString &shown, int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 1 << 16), Qt::TextWordWrap | Qt::AlignCenter, shown).height()
+            <= lines * metrics.lineSpacing();
+    };
+    int width = SelectBoxWidth;
+    while (width < widest && !fits(text, width))
+        width += 2;
+    QString shown = text;
+    if (!fits(text, width)) {
+        m_labelSelect->setWordWrap(false);
+        shown = metrics.elidedText(text, Qt::ElideRight, width);
+    } else {
+        m_labelSelect->setWordWrap(true);
+    }
+    m_labelSelect->setFixedWidth(width);
+    m_labelSelect->setText(shown);
+    m_labelSelect->setToolTip(shown == text ? QString() : text);
 }
 
 void TORVA_FormMain::LabelMinimizeClick()

@@ -113,6 +113,8 @@ public:
     QScrollBar *ScrollBarNotes() const { return m_scrollBarNotes; }
     QLineEdit *EditQuickSearch() const { return m_editQuickSearch; }
     QLabel *LabelSelect() const { return m_labelSelect; }
+    // The status line's count of notes and selected notes.
+    void ShowSelectCount(int notes, int selected);
     QMenu *PMSort() const { return m_sortMenu; }
     QAction *ActionNewNoteInList() const { return m_actionNewNoteInList; }
     QAction *ActionDelete() const { return m_actionDelete; }

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
@@ -40,14 +39,6 @@ using QvLook::SecondaryText;
 // Room of the texts on the design grid, for the words and a long final time.
 constexpr int WordRoom = 344 - 254;
 constexpr int FinalRoom = 344 - 224;
-
-// The picker shows the time with seconds, as the deadline keeps them, but without a zone name.
-QString TimePickerFormat()
-{
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-    return format.trimmed();
-}
 
 QString TranslatedOr(const TQvTranslator *translator, QLatin1StringView key)
 {
@@ -85,7 +76,8 @@ TDeadlineEditor::TDeadlineEditor(QWidget *parent)
     m_dateTimeDate = Placed<QDateEdit>(QStringLiteral("DateTimeDate"), 0, 23, 168, 21);
     m_dateTimeDate->setCalendarPopup(true);
     m_dateTimeTime = Placed<QTimeEdit>(QStringLiteral("DateTimeTime"), 170, 23, 168, 21);
-    m_dateTimeTime->setDisplayFormat(TimePickerFormat());
+    // The picker shows the time with seconds, as the deadline keeps them, but without a zone name.
+    m_dateTimeTime->setDisplayFormat(DeadlineTimeFormat(QLocale(), DeadlineTimeLength::WithSeconds));
 
     BuildRow(m_alarm, 0, QStringLiteral("Alarm"), QStringLiteral("LabelMin1"), QStringLiteral("LabelMax1"),
         QStringLiteral("LabelFinalAlarm"), QStringLiteral("Alarm Time"));

@@ -41,6 +41,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -120,6 +121,8 @@ constexpr int BigAlarmSide = 64;
 constexpr int DefaultListHeight = 120;
 // Room a single-line label gets beyond its measured text, so that it is never elided by rounding.
 constexpr int TextSlack = 4;
+// The category's text keeps this distance from the label's right end.
+constexpr int CategoryTextInset = 4;
 
 // The palette of the program's look.
 const QColor &PaperColor = QvLook::NotePaper;
@@ -604,6 +607,8 @@ void TFrameNote::RefreshDeadlineLine(bool force)
     const QString text = deadline ? FormatDeadlineTime(note.Deadline()) : Translated(QString(QvKeys::S016));
     if (text != m_deadlineText) {
         m_deadlineText = text;
+        m_deadlineShortText
+            = deadline ? FormatDeadlineTime(note.Deadline(), DeadlineTimeLength::WithoutSeconds) : m_deadlineText;
         m_layoutValid = false;
     }
     if (m_deadlineEditor)
@@ -631,17 +636,21 @@ void TFrameNote::ShowFoldState(bool unfold)
         window->ApplyFoldState(unfold);
     } else {
         int height = FoldedHeight;
-        if (unfold) {
-            height = m_appObj ? m_appObj->Options()->Settings()->InListNoteHeight() : DefaultListHeight;
-            // A damaged setting must not make a note vanish from the list.
-            if (height <= FoldedHeight)
-                height = DefaultListHeight;
-        }
+        if (unfold)
+            height = ListHeight(m_appObj ? m_appObj->Options()->Settings()->InListNoteHeight() : 0);
         if (this->height() != height)
             resize(width(), height);
     }
     if (m_manager)
         m_manager->LayoutChanged();
+}
+
+int TFrameNote::ListHeight(int setting)
+{
+    // 0 is a setting that was never stored.
+    if (setting <= 0)
+        return DefaultListHeight;
+    return std::clamp(setting, MinListHeight, MaxListHeight);
 }
 
 void TFrameNote::ShowSelected()
@@ -745,9 +754,32 @@ QString TFrameNote::PartHint(Part part) const
         return m_categoryHint;
     case Part::SBExchangeFocus:
         return QString::fromLatin1(m_desktopVariant ? HintToList : HintToDesktop);
+    case Part::LabelDeadline:
+        // A shortened deadline shows whole in the tool tip.
+        if (ShownPartText(part) != m_deadlineText)
+            return m_deadlineText + QLatin1Char('\n') + QString::fromLatin1(InfoOf(part).hint);
+        return QString::fromLatin1(InfoOf(part).hint);
     default:
         return QString::fromLatin1(InfoOf(part).hint);
     }
+}
+
+QString TFrameNote::ShownPartText(Part part) const
+{
+    EnsureLayout();
+    const QRect r = m_parts[int(part)].rect;
+    QFont labelFont = font();
+    int width = r.width();
+    QString text = PartText(part);
+    if (part == Part::LabelCaption) {
+        labelFont = CaptionFont(font());
+    } else if (part == Part::LabelCategory) {
+        labelFont = SmallFont(font());
+        width -= CategoryTextInset;
+    } else if (part == Part::LabelDeadline) {
+        text = m_deadlineShown;
+    }
+    return QFontMetrics(labelFont).elidedText(text, Qt::ElideRight, width);
 }
 
 QString TFrameNote::PartText(Part part) const
@@ -964,27 +996,42 @@ void TFrameNote::Layout()
         place(Buttons[i], formControl ? QRect(control.left() + i * 16, control.top() + 1, 16, 20) : QRect());
     }
 
-    // Below the bar: the button column and the content.
+    // Below the bar: the button column and the content. A short frame gives up its room in this
+    // order: the text area, then the status line, and the column's buttons wrap into further columns;
+    // what does not fit whole is left out, so nothing is drawn cut. Below the height of one button
+    // the frame shows its bar alone.
     const QRect below(inner.left(), top.bottom() + 1, inner.width(), std::max(0, inner.bottom() - top.bottom()));
-    const QRect controls(below.left(), below.top(), ControlsWidth, below.height());
+    static constexpr Part ColumnButtons[]
+        = { Part::SBHighlight, Part::SBDesktop, Part::SBFinished, Part::SBExchangeFocus, Part::SBDelete_Desktop };
+    const int rows = std::max(0, (below.height() - 1) / (ControlButton + 1));
+    const auto columnButtons = std::count_if(
+        std::begin(ColumnButtons), std::end(ColumnButtons), [this](Part part) { return PartVisible(part); });
+    const int columns = rows > 0 ? std::max(1, int(columnButtons + rows - 1) / rows) : 1;
+    const QRect controls(below.left(), below.top(), ControlsWidth * columns, below.height());
     place(Part::PanelControls, controls);
-    int y = controls.top() + 2;
-    for (Part part :
-        { Part::SBHighlight, Part::SBDesktop, Part::SBFinished, Part::SBExchangeFocus, Part::SBDelete_Desktop }) {
+    int index = 0;
+    for (Part part : ColumnButtons) {
         if (!PartVisible(part))
             continue;
-        place(part, QRect(controls.left() + 3, y, ControlButton, ControlButton));
-        y += ControlButton + 1;
+        const QPoint at(controls.left() + 3 + index / std::max(1, rows) * ControlsWidth,
+            controls.top() + 2 + index % std::max(1, rows) * (ControlButton + 1));
+        place(part, rows > 0 ? QRect(at, QSize(ControlButton, ControlButton)) : QRect());
+        ++index;
     }
     const QRect content(
         controls.right() + 1, below.top(), std::max(0, below.right() - controls.right()), below.height());
     place(Part::PanelContent, content);
     const QRect contentInner = content.adjusted(ContentMarginSide, ContentMarginTop, -ContentMarginSide, 0);
-    const QRect status(
-        contentInner.left(), contentInner.bottom() - StatusHeight + 1, contentInner.width(), StatusHeight);
+    const bool statusFits = contentInner.height() >= StatusHeight;
+    const QRect status = statusFits
+        ? QRect(contentInner.left(), contentInner.bottom() - StatusHeight + 1, contentInner.width(), StatusHeight)
+        : QRect();
     place(Part::PanelStatus, status);
-    const QRect scroller(
-        contentInner.left(), contentInner.top(), contentInner.width(), std::max(0, status.top() - contentInner.top()));
+    // The text area shows at least one line, or nothing.
+    int scrollerHeight = statusFits ? status.top() - contentInner.top() : 0;
+    if (scrollerHeight < QFontMetrics(font()).height() + 2)
+        scrollerHeight = 0;
+    const QRect scroller(contentInner.left(), contentInner.top(), contentInner.width(), scrollerHeight);
     place(Part::PanelContentScroller, scroller);
     const QRect scrollBar(scroller.right() - ScrollBarWidth + 1, scroller.top(), ScrollBarWidth, scroller.height());
     place(Part::PanelScrollBar, scrollBar);
@@ -998,10 +1045,7 @@ void TFrameNote::Layout()
     const QRect line = status.adjusted(2, 3, -2, -2);
     const int itemTop = line.top() + (line.height() - ControlButton) / 2;
     const QFontMetrics metrics(font());
-    int x = line.left();
     const int titleWidth = metrics.horizontalAdvance(QString::fromLatin1(DeadlineTitle)) + TextSlack;
-    place(Part::LabelDLTitle, QRect(x, line.top(), titleWidth, line.height()));
-    x += titleWidth;
     int lineRight = line.right() + 1;
     for (Part part : { Part::SpeedButtonStopAlarm, Part::SBSnooze }) {
         if (!PartVisible(part))
@@ -1010,19 +1054,46 @@ void TFrameNote::Layout()
         place(part, QRect(lineRight, itemTop, ControlButton, ControlButton));
         lineRight -= 2;
     }
+    // While the alarm rings its small mark gives its place to the stop and snooze buttons: the big
+    // picture says it louder.
+    const auto inLine = [this](Part part) { return PartVisible(part) && !(part == Part::ImageAlarm && m_alarming); };
     int pictures = 0;
     for (Part part : { Part::ImageAlarm, Part::ImageHighlight, Part::SBStopSnooze })
-        pictures += PartVisible(part) ? ControlButton + 1 : 0;
-    // A narrow window shortens the deadline text rather than stacking the pictures on the buttons.
+        pictures += inLine(part) ? ControlButton + 1 : 0;
+    // A narrow line (a ringing note adds two buttons) drops the seconds, then the title, and only
+    // then cuts the deadline, rather than stacking the pictures on the buttons.
+    const int room = std::max(0, lineRight - line.left() - pictures - 2);
+    const auto fits
+        = [&metrics](const QString &text, int width) { return metrics.horizontalAdvance(text) + TextSlack <= width; };
+    bool title = true;
+    if (fits(m_deadlineText, room - titleWidth)) {
+        m_deadlineShown = m_deadlineText;
+    } else if (fits(m_deadlineShortText, room - titleWidth)) {
+        m_deadlineShown = m_deadlineShortText;
+    } else {
+        title = false;
+        m_deadlineShown = fits(m_deadlineText, room) ? m_deadlineText : m_deadlineShortText;
+    }
+    int x = line.left();
+    place(Part::LabelDLTitle, title ? QRect(x, line.top(), titleWidth, line.height()) : QRect());
+    x += title ? titleWidth : 0;
     const int deadlineWidth
-        = std::min(metrics.horizontalAdvance(m_deadlineText) + TextSlack, std::max(0, lineRight - x - pictures - 2));
+        = std::min(metrics.horizontalAdvance(m_deadlineShown) + TextSlack, std::max(0, room - (x - line.left())));
     place(Part::LabelDeadline, QRect(x, line.top(), deadlineWidth, line.height()));
     x += deadlineWidth + 2;
     for (Part part : { Part::ImageAlarm, Part::ImageHighlight, Part::SBStopSnooze }) {
-        if (!PartVisible(part))
+        if (!inLine(part)) {
+            place(part, QRect());
             continue;
+        }
         place(part, QRect(x, itemTop, ControlButton, ControlButton));
         x += ControlButton + 1;
+    }
+
+    if (!statusFits) {
+        for (Part part : { Part::LabelDLTitle, Part::LabelDeadline, Part::ImageAlarm, Part::ImageHighlight,
+                 Part::SBStopSnooze, Part::SBSnooze, Part::SpeedButtonStopAlarm })
+            place(part, QRect());
     }
 
     if (body.width() - 2 != m_wrapWidth)
@@ -1077,7 +1148,7 @@ void TFrameNote::ApplyTextScrollBar()
             m_scrollBarText->setMaximum(0);
         }
         m_scrollBarText->setGeometry(m_parts[int(Part::PanelScrollBar)].rect);
-        m_scrollBarText->setVisible(taller);
+        m_scrollBarText->setVisible(taller && body.height() > 0);
         m_textTop = -m_scrollBarText->value();
     } else {
         m_textTop = 0;
@@ -1213,10 +1284,8 @@ void TFrameNote::PaintPart(QPainter &painter, Part part) const
     labelFont.setUnderline(PartUnderlined(part));
     painter.setFont(labelFont);
     painter.setPen(Readable(PartColor(part), background));
-    const QFontMetrics metrics(labelFont);
-    const int width = part == Part::LabelCategory ? r.width() - 4 : r.width();
-    const QString text = metrics.elidedText(PartText(part), Qt::ElideRight, width);
-    painter.drawText(part == Part::LabelCategory ? r.adjusted(0, 0, -4, 0) : r, flags, text);
+    painter.drawText(
+        part == Part::LabelCategory ? r.adjusted(0, 0, -CategoryTextInset, 0) : r, flags, ShownPartText(part));
 }
 
 void TFrameNote::PaintButton(QPainter &painter, Part part) const
@@ -1415,6 +1484,8 @@ void TFrameNote::SetHover(Part part)
         unsetCursor();
     // The hint line and tool tip follow the part under the cursor.
     setToolTip(PartHint(part));
+    if (auto *form = qobject_cast<TQvForm *>(window()))
+        form->ControlHintChanged(this);
     update();
 }
 

@@ -40,6 +40,12 @@ class TFrameNote final : public QWidget
 public:
     // Height of a folded list frame: the caption bar alone.
     static constexpr int FoldedHeight = 31;
+    // The unfolded heights the preferences offer for list frames.
+    static constexpr int MinListHeight = 30;
+    static constexpr int MaxListHeight = 400;
+    // The height of an unfolded list frame for the stored setting: an unset (0) or damaged value
+    // gives the default, others are kept within the offered range.
+    static int ListHeight(int setting);
     static constexpr int BlinkInterval = 500;
 
     enum class Part {
@@ -175,6 +181,9 @@ public:
     QString PartHint(Part part) const;
     // The caption of a label or of a glyph button ("5"/"6" of SBFold, "r" of SBClose).
     QString PartText(Part part) const;
+    // A label's text as drawn in its place: the deadline without its seconds where they do not fit,
+    // and any text that is still too long cut with "…".
+    QString ShownPartText(Part part) const;
     // The font colour of a label.
     QColor PartColor(Part part) const;
     bool PartUnderlined(Part part) const;
@@ -290,6 +299,9 @@ private:
     QColor m_categoryColor;
     bool m_hasCategory = false;
     QString m_deadlineText;
+    QString m_deadlineShortText;
+    // What the laid-out line shows: one of the two above.
+    QString m_deadlineShown;
     bool m_finishedLook = false;
     int m_textHeight = 0;
     int m_textTop = 0;

@@ -36,6 +36,17 @@ const QList<QIcon> &SmallIcons()
     return icons;
 }
 
+const QList<QIcon> &StandardIcons()
+{
+    // The states come from the frame's own pictures, so the menu and the notes show the same.
+    static const QList<QIcon> icons = [] {
+        QList<QIcon> list = Load({ "sort-ascending", "sort-descending" });
+        list += { ImageList(7), ImageList(2), ImageList(8), ImageList(0) };
+        return list;
+    }();
+    return icons;
+}
+
 const QList<QIcon> &AlarmFrames()
 {
     static const QList<QIcon> icons = Load({ "alarm-frame-0", "alarm-frame-1", "alarm-frame-2", "alarm-frame-3",
@@ -54,6 +65,11 @@ const QList<QIcon> &Singles()
 QIcon ImageList(int index)
 {
     return At(ImageListIcons(), index);
+}
+
+QIcon ImageListStandard(int index)
+{
+    return At(StandardIcons(), index);
 }
 
 QIcon ImageListSmall(int index)

@@ -125,6 +125,12 @@ void WriteReplacing(const QString &path, const QByteArray &bytes)
     const QFileInfo targetInfo(target);
     const QByteArray folderName = QFile::encodeName(targetInfo.absolutePath()) + '/';
     const QByteArray baseName = QFile::encodeName(targetInfo.fileName());
+    // Only a regular file is replaced. A device, a pipe or a folder (also behind a link) would be
+    // taken away by the rename, or the bytes would never reach a file: /dev/full or /dev/null
+    // would report a whole save that nothing holds.
+    struct stat old = {};
+    if (::stat(targetName.constData(), &old) == 0 && !S_ISREG(old.st_mode))
+        FailWrite(path, NotRegular);
     FileHandle temp;
     // A name of our own beside the target, created with the usual mode (the umask applies). It is
     // the target's name with a suffix, shortened where needed so that the longest names work too.
@@ -139,8 +145,7 @@ void WriteReplacing(const QString &path, const QByteArray &bytes)
         }
     }
     // The new file keeps the permissions the old one had.
-    struct stat old = {};
-    if (::stat(targetName.constData(), &old) == 0 && S_ISREG(old.st_mode))
+    if (old.st_mode != 0)
         ::fchmod(temp.fd, old.st_mode & 07777);
 
     WriteAll(temp.fd, bytes, path);
@@ -162,6 +167,8 @@ void WriteReplacing(const QString &path, const QByteArray &bytes)
         ::close(folder);
     }
 #else
+    if (QFileInfo::exists(target) && !QFileInfo(target).isFile())
+        FailWrite(path, NotRegular);
     QSaveFile file(target);
     file.setDirectWriteFallback(false);
     // Unbuffered, so that a failing write is seen at once and not lost in a later flush.

@@ -10,7 +10,8 @@ namespace QvFileStore {
 // Replaces the file atomically: the bytes go into a temporary file in the same folder, every write
 // and the final flush are checked, the file is synced to disk and only then renamed over the old
 // one. So a failed save (a full disk, a size limit) leaves the previous content byte for byte and
-// no temporary file behind. Fails with an error that names the file.
+// no temporary file behind. Only a regular file (or a new one) is written: a link is followed, and
+// a device, pipe or folder at its end is refused. Fails with an error that names the file.
 void WriteFile(const QString &path, const QByteArray &bytes);
 
 // Called after every file WriteFile replaced, with its path. For tests that cut the program off

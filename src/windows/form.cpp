@@ -44,9 +44,12 @@ constexpr QPoint SubTitlePos(60, 32);
 constexpr int CaptionPixels = 19;
 constexpr int SubTitlePixels = 13;
 constexpr int AppNamePixels = 27;
+constexpr int MinAppNamePixels = 16;
 constexpr int CaptionButtonSize = 16;
 constexpr int CaptionButtonTop = 3;
 constexpr int AnchorStripWidth = 2;
+// Room kept between the texts of the caption bar and whatever lies right of them.
+constexpr int CaptionTextMargin = 6;
 
 constexpr int AfterShowDelay = 100;
 constexpr int ResizeDelay = 200;
@@ -556,11 +559,43 @@ void TQvForm::LayoutCaptionBar()
         m_imageTitle->setGeometry(0, 0, w, h);
         m_imageTitle->setPixmap(QvCaptionArt::TitlePicture(QSize(w, h), devicePixelRatio()));
     }
-    const int nameWidth = m_labelAppName->sizeHint().width();
-    m_labelAppName->setGeometry(w - nameWidth, 0, nameWidth, h);
     m_labelClose->move(w - m_labelClose->width(), CaptionButtonTop);
     m_labelMaximize->move(m_labelClose->x() - m_labelMaximize->width(), CaptionButtonTop);
     m_labelMinimize->move(m_labelMaximize->x() - m_labelMinimize->width(), CaptionButtonTop);
+    FitCaptionTexts();
+}
+
+void TQvForm::FitCaptionTexts()
+{
+    // The bar spans the window; before the first layout only the window knows its width.
+    const int w = width();
+    const QFontMetrics metrics(m_labelSubTitle->font());
+    const QString shown
+        = metrics.elidedText(m_subTitle, Qt::ElideRight, std::max(0, w - m_labelSubTitle->x() - CaptionTextMargin));
+    if (m_labelSubTitle->text() != shown) {
+        m_labelSubTitle->setText(shown);
+        m_labelSubTitle->adjustSize();
+    }
+    m_labelSubTitle->setToolTip(shown == m_subTitle ? QString() : m_subTitle);
+    // The faint name is decoration: where the caption or the subtitle would run into it, it takes a
+    // smaller size, and where even the smallest does not fit, it gives way.
+    int textRight = 0;
+    for (const QLabel *label : { m_labelCaption, m_labelSubTitle }) {
+        if (!label->text().isEmpty() && !label->isHidden())
+            textRight = std::max(textRight, label->x() + label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    const int room = w - textRight - CaptionTextMargin;
+    int pixels = AppNamePixels;
+    while (pixels > MinAppNamePixels
+        && QFontMetrics(PixelFont(font(), pixels)).horizontalAdvance(m_labelAppName->text()) > room)
+        --pixels;
+    if (m_labelAppName->font().pixelSize() != pixels)
+        m_labelAppName->setFont(PixelFont(font(), pixels));
+    const int nameWidth = m_labelAppName->sizeHint().width();
+    m_labelAppName->setGeometry(w - nameWidth, 0, nameWidth, m_panelTop->height());
+    // The program's name shows once: a caption that is the name itself needs no watermark.
+    const bool nameIsCaption = m_labelCaption->text().trimmed() == m_labelAppName->text().trimmed();
+    m_labelAppName->setVisible(nameWidth <= room && !nameIsCaption);
 }
 
 void TQvForm::SyncCaptionShadow()
@@ -571,6 +606,7 @@ void TQvForm::SyncCaptionShadow()
     SetTextColor(m_labelCapShadow, QvLook::CaptionShadow);
     m_labelCapShadow->adjustSize();
     m_labelCapShadow->move(m_labelCaption->pos() + QPoint(1, 1));
+    FitCaptionTexts();
 }
 
 void TQvForm::SetCaption(const QString &caption)
@@ -582,8 +618,8 @@ void TQvForm::SetCaption(const QString &caption)
 
 void TQvForm::SetSubTitle(const QString &subTitle)
 {
-    m_labelSubTitle->setText(subTitle);
-    m_labelSubTitle->adjustSize();
+    m_subTitle = subTitle;
+    FitCaptionTexts();
 }
 
 void TQvForm::ShowAnchorStrips()
@@ -1407,6 +1443,14 @@ void TQvForm::ResizeBy(const QPoint &globalPos)
         h = qBound(minHeight, h + delta.y(), maximumHeight());
     }
     setGeometry(left, top, w, h);
+}
+
+void TQvForm::ControlHintChanged(QWidget *control)
+{
+    if (control != m_hintControl)
+        return;
+    m_hintControl = nullptr;
+    ShowHintOf(control);
 }
 
 void TQvForm::ShowHintOf(QWidget *control)

@@ -88,6 +88,9 @@ public:
     // Shows the hint of the control under the cursor; null for none.
     QLabel *HintLabel() const;
     void SetHintLabel(QLabel *label);
+    // A control whose hint depends on the spot under the cursor (a painted frame of several parts)
+    // calls this after changing its hint, so that the hint line follows within the control too.
+    void ControlHintChanged(QWidget *control);
     bool AutoFade() const { return m_autoFade; }
     void SetAutoFade(bool value) { m_autoFade = value; }
     // Dragging by the caption bar.
@@ -142,7 +145,10 @@ public:
 
     // The window's caption: title, caption label and its shadow.
     void SetCaption(const QString &caption);
+    // The line under the caption; where the bar is too narrow it is cut with "…" and shown whole in
+    // its tool tip.
     void SetSubTitle(const QString &subTitle);
+    QString SubTitle() const { return m_subTitle; }
 
     // A slide runs on a timer, one step at a time; FinishSlide jumps to its end.
     bool Sliding() const;
@@ -213,6 +219,7 @@ private:
     void BuildDesign();
     void LayoutCaptionBar();
     void SyncCaptionShadow();
+    void FitCaptionTexts();
     void LayoutFrameParts();
     void FormResize();
     void ApplyStaysOnTop(bool onTop);
@@ -289,6 +296,7 @@ private:
     QLabel *m_labelCapShadow = nullptr;
     QLabel *m_labelCaption = nullptr;
     QLabel *m_labelSubTitle = nullptr;
+    QString m_subTitle;
     TQvGlyphLabel *m_labelMinimize = nullptr;
     TQvGlyphLabel *m_labelMaximize = nullptr;
     TQvGlyphLabel *m_labelClose = nullptr;

@@ -182,9 +182,8 @@ void TFormMsg::PrepareLayout()
 void TFormMsg::Setup(const QString &msg, quint32 buttons, int icon, const QString &caption, int defaultButton,
     const QStringList *options)
 {
+    // The window base leaves out the watermark where the caption already is the program's name.
     SetCaption(caption);
-    // A caption that already is the program's name needs no watermark repeating it.
-    LabelAppName()->setVisible(caption.trimmed() != LabelAppName()->text().trimmed());
 
     m_labelMsg->setText(msg);
     m_labelMsg->setGeometry(0, 0, ContentWidth, m_labelMsg->heightForWidth(ContentWidth));

@@ -348,14 +348,21 @@ TEST_F(FormCategoryTest, ExportWritesTheSelectedCategoriesWithTheirNotesAndImpor
 
     // A target that cannot be written is reported as a failed export, and the dialog stays open.
     const QString blocked = folder.File(QStringLiteral("no-such-folder/out.ovl"));
-    dialog->SetSaveFileChooser([&blocked] { return blocked; });
-    answers = { QvDialog::IdOk };
-    dialog->ActionExport()->trigger();
-    ASSERT_EQ(asked.size(), 2);
-    EXPECT_TRUE(asked[1].message.startsWith(Translated("E004").section(QStringLiteral("%s"), 0, 0)))
-        << asked[1].message.toStdString();
+    const QString full = LinkToFullDevice(folder, QStringLiteral("full.ovl"));
+    for (const QString &target : { blocked, full }) {
+        SCOPED_TRACE(target.toStdString());
+        asked.clear();
+        dialog->SetSaveFileChooser([&target] { return target; });
+        answers = { QvDialog::IdOk };
+        dialog->ActionExport()->trigger();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].message.startsWith(Translated("E004").section(QStringLiteral("%s"), 0, 0)))
+            << asked[0].message.toStdString();
+        EXPECT_TRUE(asked[0].message.contains(target)) << asked[0].message.toStdString();
+        EXPECT_TRUE(dialog->isVisible());
+    }
     EXPECT_FALSE(QFileInfo::exists(blocked));
-    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(QFileInfo(full).isSymLink());
 
     int imports = 0;
     dialog->SetImportCommand([&imports] { ++imports; });

@@ -17,6 +17,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <optional>
 
 #include "dialogs/dialogfixture.h"
 #include "dialogs/urlrecorder.h"
@@ -264,10 +266,21 @@ TEST_F(FormMainExchangeTest, FailuresAreReportedWithTheirCauseAndAFailedImportCh
     // A file cannot be made inside a file.
     const QString unwritable = folder.File(QStringLiteral("Notes.qvnl")) + QStringLiteral("/out.ovl");
 
+    // Writes that fail: every one into a full device, and past a size limit as on a full disk.
+    const QString fullDevice = LinkToFullDevice(folder, QStringLiteral("full.ovl"));
+    const QString limited = folder.File(QStringLiteral("limited.ovl"));
+    constexpr qint64 SizeLimit = 40;
+
     const QString importError = ErrorOf([&] { TQvImporter(&app).ImportFromFile(damaged); });
     const QString exportError = ErrorOf([&] { TQvExporter(&app).ExportToFile({}, {}, unwritable); });
-    ASSERT_NE(importError, "<no error>");
-    ASSERT_NE(exportError, "<no error>");
+    const QString fullError = ErrorOf([&] { TQvExporter(&app).ExportToFile({}, {}, fullDevice); });
+    QString limitError;
+    {
+        const FileSizeLimit limit(SizeLimit);
+        limitError = ErrorOf([&] { TQvExporter(&app).ExportToFile({ Notes().NoteAt(0) }, {}, limited); });
+    }
+    for (const QString &error : { importError, exportError, fullError, limitError })
+        ASSERT_NE(error, "<no error>");
 
     Main();
     main->NotesManager()->SelectAll(false);
@@ -279,11 +292,14 @@ TEST_F(FormMainExchangeTest, FailuresAreReportedWithTheirCauseAndAFailedImportCh
         QAction *command;
         QString file;
         QString message;
+        qint64 sizeLimit;
     } cases[] = {
         { "export to a place that cannot hold a file", main->ActionExportBin(), unwritable,
-            Message("E004", { exportError }) },
-        { "export of all notes there", main->ActionExportBinAll(), unwritable, Message("E004", { exportError }) },
-        { "import of a damaged library", main->ActionImportBin(), damaged, Message("E003", { importError }) },
+            Message("E004", { exportError }), 0 },
+        { "export of all notes there", main->ActionExportBinAll(), unwritable, Message("E004", { exportError }), 0 },
+        { "export into a full device", main->ActionExportBinAll(), fullDevice, Message("E004", { fullError }), 0 },
+        { "export past a size limit", main->ActionExportBinAll(), limited, Message("E004", { limitError }), SizeLimit },
+        { "import of a damaged library", main->ActionImportBin(), damaged, Message("E003", { importError }), 0 },
     };
     for (const auto &c : cases) {
         messages.clear();
@@ -291,7 +307,12 @@ TEST_F(FormMainExchangeTest, FailuresAreReportedWithTheirCauseAndAFailedImportCh
         for (const QString &name : dataFiles)
             before.append(folder.Read(name));
         chosen = c.file;
-        c.command->trigger();
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit > 0)
+                limit.emplace(c.sizeLimit);
+            c.command->trigger();
+        }
         EXPECT_EQ(messages, (QList<std::pair<QString, int>> { { c.message, QvDialog::IconError } })) << c.name;
         for (qsizetype i = 0; i < dataFiles.size(); ++i)
             EXPECT_EQ(folder.Read(dataFiles.at(i)), before.at(i)) << c.name << ": " << dataFiles.at(i).toStdString();
@@ -303,6 +324,7 @@ TEST_F(FormMainExchangeTest, FailuresAreReportedWithTheirCauseAndAFailedImportCh
         EXPECT_TRUE(main->isEnabled()) << c.name;
     }
     EXPECT_TRUE(Message("E003", { importError }).contains(importError));
+    EXPECT_FALSE(QFileInfo::exists(limited));
 }
 
 TEST_F(FormMainExchangeTest, AWholeCategoryIsExportedFromItsSubmenu)

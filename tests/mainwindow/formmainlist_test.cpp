@@ -401,6 +401,30 @@ TEST_F(FormMainListTest, APressOnTheEmptyListUnselectsUnlessTheRightButtonIsDown
     EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("2 notes, 2 selected"));
 }
 
+// The hint line follows the pointer within a note frame, part by part, as it does over the tool bar.
+TEST_F(FormMainListTest, TheHintLineFollowsThePartsOfANoteFrame)
+{
+    AddNote(QStringLiteral("Hinted"));
+    Main();
+    auto *frame = qobject_cast<TFrameNote *>(Views().ViewAt(0));
+    ASSERT_NE(frame, nullptr);
+    const auto hover = [this, frame](TFrameNote::Part part) {
+        QTest::mouseMove(main->windowHandle(), frame->mapTo(main, frame->PartRect(part).center()));
+        return main->HintLabel()->text();
+    };
+    // The note has no text: its text area is a part without a hint.
+    const QString none = hover(TFrameNote::Part::PanelScrollerBody);
+    ASSERT_TRUE(frame->PartHint(TFrameNote::Part::PanelScrollerBody).isEmpty());
+    EXPECT_EQ(hover(TFrameNote::Part::SBPriority), frame->PartHint(TFrameNote::Part::SBPriority));
+    for (const auto part : { TFrameNote::Part::SBHighlight, TFrameNote::Part::SBDesktop, TFrameNote::Part::SBDelete,
+             TFrameNote::Part::LabelDeadline, TFrameNote::Part::SBFold }) {
+        ASSERT_FALSE(frame->PartHint(part).isEmpty());
+        EXPECT_EQ(hover(part), frame->PartHint(part)) << qPrintable(TFrameNote::PartName(part));
+    }
+    EXPECT_EQ(hover(TFrameNote::Part::PanelScrollerBody), none);
+    EXPECT_EQ(hover(TFrameNote::Part::SBFinished), frame->PartHint(TFrameNote::Part::SBFinished));
+}
+
 TEST_F(FormMainListTest, ShutDownFreesEveryFrameBeforeTheProgramEnds)
 {
     AddNotes(4);

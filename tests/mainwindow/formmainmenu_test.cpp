@@ -3,6 +3,7 @@
 #include "clock/clockimage.h"
 #include "model/options.h"
 #include "model/settings.h"
+#include "notes/noteicons.h"
 #include "notes/notesframemanager.h"
 #include "windows/controlhint.h"
 #include "windows/glyphlabel.h"
@@ -10,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -150,6 +153,49 @@ TEST_F(FormMainMenuTest, TheMenuButtonAndRightClicksOnNoControlOpenTheMainMenu)
     QApplication::sendEvent(main->LabelSelect(), &click);
     EXPECT_TRUE(main->PMMain()->isVisible());
     main->PMMain()->hide();
+}
+
+// The sort menu draws the pictures the notes show for the states it sorts by, and arrows for the
+// two directions; the other keys have none.
+TEST_F(FormMainMenuTest, TheSortMenuShowsPicturesForTheStatesAndDirections)
+{
+    TORVA_FormMain *main = Main();
+    const auto image = [](const QIcon &icon) { return icon.pixmap(QSize(16, 16)).toImage(); };
+    const QHash<QString, QIcon> expected = {
+        { QStringLiteral("priority"), QvNoteIcons::ImageList(7) },
+        { QStringLiteral("done or not"), QvNoteIcons::ImageList(8) },
+        { QStringLiteral("desktop note visibility"), QvNoteIcons::ImageList(2) },
+        { QStringLiteral("highlighted or not"), QvNoteIcons::ImageList(0) },
+    };
+    QImage ascending, descending;
+    int checked = 0;
+    for (const QAction *item : main->PMSort()->actions()) {
+        if (item->isSeparator() || !item->isCheckable())
+            continue;
+        ++checked;
+        const QString text = item->text();
+        if (text == QLatin1StringView("ascending")) {
+            ascending = image(item->icon());
+        } else if (text == QLatin1StringView("descending")) {
+            descending = image(item->icon());
+        } else if (expected.contains(text)) {
+            ASSERT_FALSE(item->icon().isNull()) << text.toStdString();
+            EXPECT_EQ(image(item->icon()), image(expected.value(text))) << text.toStdString();
+        } else {
+            EXPECT_TRUE(item->icon().isNull()) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(checked, 11);
+    ASSERT_FALSE(ascending.isNull());
+    ASSERT_FALSE(descending.isNull());
+    EXPECT_NE(ascending, descending);
+    // Drawn, not blank.
+    bool painted = false;
+    for (int y = 0; y < ascending.height() && !painted; ++y) {
+        for (int x = 0; x < ascending.width() && !painted; ++x)
+            painted = qAlpha(ascending.pixel(x, y)) > 0;
+    }
+    EXPECT_TRUE(painted);
 }
 
 TEST_F(FormMainMenuTest, TheMenuKeyWorksAfterAMenuClosedWithoutAFocusInTheWindow)

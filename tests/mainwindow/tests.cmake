@@ -5,4 +5,5 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     mainwindow/formmainmenu_test.cpp
     mainwindow/formmainexchange_test.cpp
     mainwindow/formmainshutdown_test.cpp
+    mainwindow/textsfit_test.cpp
 )

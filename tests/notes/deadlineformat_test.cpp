@@ -1,6 +1,7 @@
 #include "notes/deadlineformat.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -56,10 +57,52 @@ TEST_F(DeadlineFormatTest, ShortDateSpaceLongTimeDateOnlyAtMidnightEmptyOutOfRan
             EXPECT_EQ(text, QString::fromLatin1(c.date));
             continue;
         }
-        EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.date) + QLatin1Char(' ') + QString::fromLatin1(c.time)))
-            << text.toStdString();
-        // The long time, not the short one: the seconds are there.
-        EXPECT_EQ(text.mid(9), QLocale().toString(QvDateTime::ToQDateTime(c.value).time(), QLocale::LongFormat));
+        // The long time with its seconds, and no time zone after it.
+        EXPECT_EQ(text, QString::fromLatin1(c.date) + QLatin1Char(' ') + QString::fromLatin1(c.time));
+    }
+}
+
+// The zone is left out of every locale's time format, whatever its place and quoting; the long time
+// keeps its seconds, the short one is what a narrow line falls back to.
+TEST_F(DeadlineFormatTest, NoLocaleShowsTheTimeZone)
+{
+    const TDateTime afternoon = QvDateTime::EncodeDateTime(2026, 12, 15, 14, 58, 3);
+    const struct
+    {
+        QLocale locale;
+        const char *withSeconds;
+        const char *withoutSeconds;
+    } known[] = {
+        { QLocale::c(), "15 Dec 2026 14:58:03", "15 Dec 2026 14:58" },
+        { QLocale(QLocale::English, QLocale::UnitedKingdom), "15/12/2026 14:58:03", "15/12/2026 14:58" },
+        { QLocale(QLocale::German, QLocale::Germany), "15.12.26 14:58:03", "15.12.26 14:58" },
+    };
+    for (const auto &k : known) {
+        SCOPED_TRACE(k.locale.name().toStdString());
+        QLocale::setDefault(k.locale);
+        EXPECT_EQ(FormatDeadlineTime(afternoon), QString::fromLatin1(k.withSeconds));
+        EXPECT_EQ(
+            FormatDeadlineTime(afternoon, DeadlineTimeLength::WithoutSeconds), QString::fromLatin1(k.withoutSeconds));
+    }
+    for (const QLocale &locale :
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        for (const DeadlineTimeLength length :
+            { DeadlineTimeLength::WithSeconds, DeadlineTimeLength::WithoutSeconds }) {
+            const QString format = DeadlineTimeFormat(locale, length);
+            SCOPED_TRACE(locale.name().toStdString() + ": " + format.toStdString());
+            // Outside quoted text no "t" is left, nor the brackets or spaces that held it.
+            QString unquoted = format;
+            unquoted.remove(QRegularExpression(QStringLiteral("'[^']*'")));
+            EXPECT_FALSE(unquoted.contains(QLatin1Char('t')));
+            EXPECT_FALSE(unquoted.contains(QStringLiteral("()")) || unquoted.contains(QStringLiteral("[]")));
+            EXPECT_EQ(format, format.trimmed());
+            EXPECT_FALSE(format.contains(QStringLiteral("  ")));
+            EXPECT_FALSE(format.isEmpty());
+            // The long time keeps the locale's seconds, the other has none.
+            const bool seconds = length == DeadlineTimeLength::WithSeconds
+                && locale.timeFormat(QLocale::LongFormat).contains(QLatin1Char('s'));
+            EXPECT_EQ(unquoted.contains(QLatin1Char('s')), seconds);
+        }
     }
 }
 

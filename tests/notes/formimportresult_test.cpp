@@ -80,7 +80,9 @@ TEST_F(FormImportResultTest, IsAFixedTopMostWindowInTheMiddleClosedByItsButtonOr
     };
 
     EXPECT_EQ(closeBy([](TFormImportResult &w) { w.ButtonClose()->click(); }), QvDialog::IdCancel);
-    EXPECT_EQ(seen.size, QSize(314, 366));
+    // The designed size, wider only where the font's texts need it.
+    EXPECT_EQ(seen.size.height(), 366);
+    EXPECT_GE(seen.size.width(), 314);
     EXPECT_LE(std::abs(seen.centreOffset.x()) + std::abs(seen.centreOffset.y()), 2);
     EXPECT_EQ(seen.priority, 2);
     EXPECT_FALSE(seen.autoHide);

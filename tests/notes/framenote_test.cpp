@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <span>
 
 #include "notes/notefixture.h"
 
@@ -110,6 +111,77 @@ TEST_F(FrameNoteTest, TallTextShowsTheScrollBarAndShortTextResetsIt)
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(frame->TextTop(), 0);
+}
+
+// The stored height gives the list frame's height: 0 (never stored) the default, others kept within
+// what the preferences offer. A short frame keeps its bar and draws every button whole: the text
+// area gives way first, then the status line, and the button column wraps into further columns.
+TEST_F(FrameNoteTest, ShortFramesKeepTheBarAndWholeButtonsAndGiveUpTheTextFirst)
+{
+    TQvNote *note = AddNote(QStringLiteral("Short"), [](TQvNote &n) {
+        n.SetDeadline(FakeNow() + 1);
+        n.SetAlarmWhenDeadline(true);
+        n.SetHighlightWhenDeadline(true);
+        n.ApplyDeadlineSettings();
+    });
+    TFrameNote *frame = FrameOf(note);
+    const int line = frame->fontMetrics().height();
+    const struct
+    {
+        int setting;
+        int height;
+        bool buttons;
+        bool status;
+        bool text;
+    } cases[] = {
+        { 0, 120, true, true, true },
+        { -7, 120, true, true, true },
+        { 10, 30, false, false, false },
+        { 30, 30, false, false, false },
+        { 31, 31, false, false, false },
+        { 47, 47, false, false, false },
+        { 48, 48, true, false, false },
+        { 54, 54, true, true, false },
+        { 60, 60, true, true, false },
+        { 90, 90, true, true, true },
+        { 400, 400, true, true, true },
+        { 5000, 400, true, true, true },
+    };
+    static constexpr Part Column[] = { Part::SBHighlight, Part::SBDesktop, Part::SBFinished, Part::SBExchangeFocus };
+    // The title may give way to the deadline in a narrow line, so it is not among them.
+    static constexpr Part Status[] = { Part::LabelDeadline, Part::ImageAlarm, Part::ImageHighlight };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting);
+        Settings().SetInListNoteHeight(c.setting);
+        frame->ShowFoldState(true);
+        ASSERT_EQ(frame->height(), c.height);
+        const QRect inner = frame->rect().adjusted(2, 2, -2, -2);
+        for (Part part : { Part::SBFold, Part::SBPriority, Part::LabelCaption, Part::LabelCategory, Part::SBDelete }) {
+            EXPECT_FALSE(frame->PartRect(part).isEmpty()) << qPrintable(TFrameNote::PartName(part));
+            EXPECT_TRUE(inner.contains(frame->PartRect(part))) << qPrintable(TFrameNote::PartName(part));
+        }
+        // Shown whole or not at all, inside the frame and on top of nothing else.
+        QList<QRect> placed { frame->PartRect(Part::PanelTopBack) };
+        for (const auto &[parts, shown] : { std::pair { std::span<const Part>(Column), c.buttons },
+                 std::pair { std::span<const Part>(Status), c.status } }) {
+            for (Part part : parts) {
+                const QRect r = frame->PartRect(part);
+                EXPECT_EQ(!r.isEmpty(), shown) << qPrintable(TFrameNote::PartName(part));
+                if (r.isEmpty())
+                    continue;
+                EXPECT_TRUE(inner.contains(r)) << qPrintable(TFrameNote::PartName(part));
+                if (part != Part::LabelDeadline)
+                    EXPECT_EQ(r.size(), QSize(20, 20)) << qPrintable(TFrameNote::PartName(part));
+                for (const QRect &other : std::as_const(placed))
+                    EXPECT_FALSE(r.intersects(other)) << qPrintable(TFrameNote::PartName(part));
+                placed.append(r);
+            }
+        }
+        // The text area shows a line of text at least, or nothing.
+        const int body = frame->PartRect(Part::PanelScrollerBody).height();
+        EXPECT_TRUE(body == 0 || body >= line) << body;
+        EXPECT_EQ(body > 0, c.text) << body;
+    }
 }
 
 TEST_F(FrameNoteTest, HoveringTheDeadlineOrItsPicturesUnderlinesTheDeadlineLine)
@@ -682,6 +754,44 @@ TEST_F(DeadlineAlarmTest, DesktopFrameRingsTooButOnlyTheListFrameCounts)
     Click(desk, Part::SBSnooze);
     EXPECT_FALSE(desk->Alarming());
     EXPECT_EQ(AlarmCount(), 0);
+}
+
+// A ringing note's line holds the title, the deadline, both pictures and the snooze and stop buttons
+// at the default widths: the seconds may give way, nothing else is cut. A line too narrow even for
+// that is cut with "…" and the tool tip shows the whole deadline.
+TEST_F(DeadlineAlarmTest, TheDeadlineLineFitsAtTheDefaultWidthsAlsoWhileRinging)
+{
+    const TDateTime deadline = At(2024, 12, 28, 22, 58) + 58.0 / 86400;
+    TQvNote *note = AddNote(QStringLiteral("Desk"), [deadline](TQvNote &n) {
+        n.SetShowOnDesktop(true);
+        n.SetDeadline(deadline);
+        n.SetAlarmWhenDeadline(true);
+        n.SetHighlightWhenDeadline(true);
+        n.SetAlarmNum(0);
+        n.ApplyDeadlineSettings();
+    });
+    Tick(deadline + 1);
+    TFrameNote *list = FrameOf(note);
+    TFrameNote *desk = list->DesktopWindow()->FrameNote();
+    ASSERT_EQ(desk->window()->width(), TFormNote::DefaultWidth);
+    const QStringList whole
+        = { FormatDeadlineTime(deadline), FormatDeadlineTime(deadline, DeadlineTimeLength::WithoutSeconds) };
+    for (TFrameNote *frame : { list, desk }) {
+        ASSERT_TRUE(frame->Alarming());
+        for (Part part : { Part::ImageHighlight, Part::SBSnooze, Part::SpeedButtonStopAlarm })
+            ASSERT_FALSE(frame->PartRect(part).isEmpty()) << qPrintable(TFrameNote::PartName(part));
+        // The small alarm mark gives its place to the buttons while the alarm rings.
+        EXPECT_TRUE(frame->PartRect(Part::ImageAlarm).isEmpty());
+        const QString shown = frame->ShownPartText(Part::LabelDeadline);
+        EXPECT_TRUE(whole.contains(shown)) << shown.toStdString();
+        // Without its seconds the tool tip shows the whole deadline before the hint.
+        const QString hint = QStringLiteral("Click to edit the deadline and the actions when the deadline approaches.");
+        EXPECT_EQ(frame->PartHint(Part::LabelDeadline), shown == whole[0] ? hint : whole[0] + QLatin1Char('\n') + hint);
+    }
+    desk->window()->resize(150, desk->window()->height());
+    ASSERT_TRUE(QTest::qWaitFor([desk] { return desk->width() <= 150; }, 5000)) << desk->width();
+    EXPECT_TRUE(desk->ShownPartText(Part::LabelDeadline).endsWith(QChar(0x2026)));
+    EXPECT_TRUE(desk->PartHint(Part::LabelDeadline).startsWith(FormatDeadlineTime(deadline) + QLatin1Char('\n')));
 }
 
 TEST_F(DeadlineAlarmTest, TheFirstAlarmOfAnInstallationMarksItselfShownOnce)

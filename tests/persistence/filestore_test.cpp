@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -93,6 +94,30 @@ TEST(FileStoreTest, ReadsOnlyRegularFiles)
         EXPECT_EQ(ErrorOf([&] { QvFileStore::ReadFile(path); }),
             QStringLiteral("Cannot read file %1: it is not a regular file").arg(path));
     }
+}
+
+// A save never goes into anything but a regular file: through a link to a full device it would be
+// renamed over the device (where the folder lets it) or its bytes would go nowhere, and a pipe or
+// folder would be taken away. The node stays what it was and the message names the file.
+TEST(FileStoreTest, WritesOnlyRegularFiles)
+{
+    TestAppFolder folder;
+    LinkToFullDevice(folder, QStringLiteral("full.ovl"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.File(QStringLiteral("pipe.ovl"))).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(folder.Path()).mkdir(QStringLiteral("folder.ovl")));
+    const QStringList before = AllEntries(folder.Path());
+    for (const char *name : { "full.ovl", "pipe.ovl", "folder.ovl" }) {
+        const QString path = folder.File(QString::fromUtf8(name));
+        EXPECT_EQ(ErrorOf([&] { QvFileStore::WriteFile(path, "library"); }),
+            QStringLiteral("Cannot write file %1: it is not a regular file").arg(path));
+    }
+    EXPECT_EQ(AllEntries(folder.Path()), before);
+    struct stat info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.File(QStringLiteral("full.ovl"))).constData(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    ASSERT_EQ(::lstat(QFile::encodeName(folder.File(QStringLiteral("pipe.ovl"))).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(QFileInfo(folder.File(QStringLiteral("folder.ovl"))).isDir());
 }
 
 }

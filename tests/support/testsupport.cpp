@@ -8,6 +8,8 @@
 #include <csignal>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 void PrintTo(const RecordedNotice &notice, std::ostream *os)
 {
@@ -93,6 +95,17 @@ FileSizeLimit::~FileSizeLimit()
     current.rlim_cur = rlim_t(m_previous);
     setrlimit(RLIMIT_FSIZE, &current);
     std::signal(SIGXFSZ, m_previousHandler);
+}
+
+QString LinkToFullDevice(const TestAppFolder &folder, const QString &name)
+{
+    const QString device = folder.File(name + QStringLiteral(".device"));
+    // The full device's numbers on Linux.
+    const bool own = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    const QString link = folder.File(name);
+    if (!QFile::link(own ? device : QStringLiteral("/dev/full"), link))
+        throw std::runtime_error("cannot make a link");
+    return link;
 }
 
 QStringList AllEntries(const QString &path)

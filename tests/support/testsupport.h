@@ -87,6 +87,11 @@ private:
     void (*m_previousHandler)(int) = nullptr;
 };
 
+// Makes name in the folder a link to a device on which every write fails as on a full disk: a
+// device node of the folder's own where the system lets one be made (so that a save renamed over
+// it would harm nothing), else the system's /dev/full. Returns the link's path.
+QString LinkToFullDevice(const TestAppFolder &folder, const QString &name);
+
 // The names of every file and folder in path, hidden ones too.
 QStringList AllEntries(const QString &path);
 
