@@ -248,9 +248,12 @@ BENCHMARK(BM_MakeCopies)->Unit(benchmark::kMillisecond);
 void BM_DeleteSelection(benchmark::State &state)
 {
     const int count = int(state.range(0));
+    std::unique_ptr<Screen> made;
     for (auto _ : state) {
         state.PauseTiming();
-        Screen screen(count);
+        made.reset();
+        made = std::make_unique<Screen>(count);
+        Screen &screen = *made;
         screen.UseLinearLayout();
         screen.Notes().SetAutoSave(true);
         screen.Views().RebuildViews();
@@ -263,17 +266,24 @@ void BM_DeleteSelection(benchmark::State &state)
         screen.Views().DeleteNotes(keys);
         QApplication::processEvents();
         state.PauseTiming();
-        if (screen.Notes().Count() != 0)
+        if (screen.Notes().Count() != 0) {
             state.SkipWithError("notes are left");
+            break;
+        }
+        state.ResumeTiming();
     }
+    made.reset();
 }
 BENCHMARK(BM_DeleteSelection)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_MergeCategories(benchmark::State &state)
 {
+    std::unique_ptr<Screen> made;
     for (auto _ : state) {
         state.PauseTiming();
-        Screen screen(0);
+        made.reset();
+        made = std::make_unique<Screen>(0);
+        Screen &screen = *made;
         TQvCategoryManager &categories = *screen.app->CategoryManager();
         categories.FreeItems();
         std::mt19937 rng(5);
@@ -297,9 +307,13 @@ void BM_MergeCategories(benchmark::State &state)
         categories.MergeCategories({ categories.CategoryAt(0), categories.CategoryAt(1) });
         QApplication::processEvents();
         state.PauseTiming();
-        if (categories.Count() != 2)
+        if (categories.Count() != 2) {
             state.SkipWithError("not merged");
+            break;
+        }
+        state.ResumeTiming();
     }
+    made.reset();
 }
 BENCHMARK(BM_MergeCategories)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -319,9 +333,12 @@ void BM_ImportLibrary(benchmark::State &state)
         buffer.open(QIODevice::WriteOnly);
         TQvExporter(source.app.get()).ExportToStream(notes, categories, buffer);
     }
+    std::unique_ptr<Screen> made;
     for (auto _ : state) {
         state.PauseTiming();
-        Screen screen(0);
+        made.reset();
+        made = std::make_unique<Screen>(0);
+        Screen &screen = *made;
         screen.app->CategoryManager()->FreeItems();
         screen.Notes().SetAutoSave(true);
         screen.UseLinearLayout();
@@ -332,11 +349,17 @@ void BM_ImportLibrary(benchmark::State &state)
         state.ResumeTiming();
         TQvImporter importer(screen.app.get());
         importer.ImportFromStream(buffer);
+        // As the import command of the window does.
+        screen.Views().EndBulkWork();
         QApplication::processEvents();
         state.PauseTiming();
-        if (screen.Views().Count() != count)
+        if (screen.Views().Count() != count) {
             state.SkipWithError("not every note has its frame");
+            break;
+        }
+        state.ResumeTiming();
     }
+    made.reset();
 }
 BENCHMARK(BM_ImportLibrary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 

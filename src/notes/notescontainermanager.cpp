@@ -106,10 +106,16 @@ void TQvNotesContainerManager::Fire(const TQvNotifyEvent &handler, QObject *send
 
 void TQvNotesContainerManager::InUpdate(const std::function<void()> &work)
 {
-    if (!m_rebuilding)
+    // Inside bulk work on the note list every note sends its own notice; the host lays out once,
+    // when the work's closing notice comes or the work ends.
+    const TQvNoteManager *notes = NoteList();
+    const bool inBulk = !m_rebuilding && (m_inBulk || (notes && notes->InSaveBatch()));
+    m_layoutPending = m_layoutPending || inBulk;
+    const bool quiet = m_rebuilding || inBulk;
+    if (!quiet)
         Fire(m_onBeginUpdate, this);
-    RunThenFinish(work, [this] {
-        if (m_rebuilding)
+    RunThenFinish(work, [this, quiet] {
+        if (quiet)
             return;
         Fire(m_onEndUpdate, this);
         Fire(m_onChanged, this);
@@ -671,7 +677,23 @@ void TQvNotesContainerManager::DeleteNotes(const QList<int> &keys)
     TQvForm *busy = m_busyWindowFactory && m_appObj
         ? m_busyWindowFactory(m_appObj, m_appObj->Translator()->Translate(QvKeys::S042))
         : nullptr;
-    QvBusy::Run(busy, notes->GetNotifyMessage(), int(doomed.size()), [&] { notes->DeleteNotes(doomed); });
+    // The views go one by one through the notices; the host lays out once, at the end.
+    m_inBulk = true;
+    RunThenFinish(
+        [&] { QvBusy::Run(busy, notes->GetNotifyMessage(), int(doomed.size()), [&] { notes->DeleteNotes(doomed); }); },
+        [this] {
+            m_inBulk = false;
+            EndBulkWork();
+        });
+}
+
+void TQvNotesContainerManager::EndBulkWork()
+{
+    if (!std::exchange(m_layoutPending, false))
+        return;
+    Fire(m_onBeginUpdate, this);
+    Fire(m_onEndUpdate, this);
+    Fire(m_onChanged, this);
 }
 
 void TQvNotesContainerManager::ImportLibrary(const QString &fileName, TQvImportReaderClass readerClass)
@@ -693,7 +715,7 @@ void TQvNotesContainerManager::ImportLibrary(const QString &fileName, TQvImportR
             });
         }
     }
-    importer.ImportFromFile(fileName, readerClass);
+    RunThenFinish([&] { importer.ImportFromFile(fileName, readerClass); }, [this] { EndBulkWork(); });
     result->SetCounts(importer.Result());
     QCoreApplication::processEvents();
     if (busy)
@@ -720,9 +742,11 @@ void TQvNotesContainerManager::NotesChanged(int key, int code)
         break;
     case QvChange::Sorted:
         ReorderViews();
+        EndBulkWork();
         break;
     default:
-        // The ends of batches need nothing: every item of a batch was announced on its own.
+        // Every item of a batch was announced on its own; only the layout may still be due.
+        EndBulkWork();
         break;
     }
 }

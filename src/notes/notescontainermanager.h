@@ -163,6 +163,8 @@ public:
     // The same for the notes and categories that collect gathers once the busy window is up.
     void ExportSet(
         const QString &fileName, TQvExportWriterClass writerClass, const std::function<TQvExportSet()> &collect);
+    // The layout that the views' events passed over during bulk work on the note list, once.
+    void EndBulkWork();
     // Deletes these notes (those still in the note list) in one save, behind the busy window when
     // that takes a while; every view of them goes through the usual notices.
     void DeleteNotes(const QList<int> &keys);
@@ -189,7 +191,8 @@ private:
         bool selected = false;
     };
 
-    // OnBeginUpdate, work, then OnEndUpdate and OnChanged also when work fails; none while rebuilding.
+    // OnBeginUpdate, work, then OnEndUpdate and OnChanged also when work fails; none while rebuilding
+    // or inside bulk work.
     void InUpdate(const std::function<void()> &work);
     void Fire(const TQvNotifyEvent &handler, QObject *sender) const;
     void InsertLine(int index, Line line);
@@ -211,6 +214,10 @@ private:
     mutable int m_indexShift = 0;
     QString m_anchorKey;
     bool m_rebuilding = false;
+    // While bulk work removes views: their events wait for its end.
+    bool m_inBulk = false;
+    // A layout that bulk work passed over.
+    bool m_layoutPending = false;
     // The note list index of the note that RebuildViews is adding.
     int m_rebuildPosition = -1;
 

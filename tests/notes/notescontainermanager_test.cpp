@@ -205,6 +205,41 @@ TEST_F(NotesContainerManagerTest, RebuildGivesEveryNoteAnUnselectedViewAndChange
     ExpectInStep();
 }
 
+TEST_F(NotesContainerManagerTest, BulkWorkOnTheListLaysOutOnceAndDeletingASelectionSavesOnce)
+{
+    Build({ "a", "b", "c", "d", "e" });
+    const int keyB = Notes().NoteAt(1)->Key();
+    const int keyD = Notes().NoteAt(3)->Key();
+    folder.Write(QStringLiteral("FormStat.qvfs"),
+        QStringLiteral("[FMF%1]\r\nPos=1\r\n[ORVA_FormMain]\r\nPos=2\r\n[FMF%2]\r\nPos=3\r\n")
+            .arg(keyB)
+            .arg(keyD)
+            .toUtf8());
+    QStringList busyTitles;
+    views.SetBusyWindowFactory([&busyTitles](TQvAppObj *appObj, const QString &title) {
+        busyTitles.append(title);
+        return new TFormWorking(appObj);
+    });
+
+    views.DeleteNotes({ keyB, keyD, 999 });
+    EXPECT_EQ(events, "BEC") << "one layout for the whole deletion";
+    ExpectInStep();
+    EXPECT_EQ(views.Count(), 3);
+    EXPECT_EQ(busyTitles, QStringList { QStringLiteral("S042") });
+    // The notes file holds the three that are left; the placements of the deleted ones are gone.
+    TQvNoteManager reloaded(&app);
+    reloaded.LoadFromFile(folder.File(QStringLiteral("Notes.qvnl")));
+    EXPECT_EQ(reloaded.Count(), 3);
+    EXPECT_EQ(folder.Read(QStringLiteral("FormStat.qvfs")), "[ORVA_FormMain]\r\nPos=2\r\n");
+
+    // Notes moved into a category in one batch: one layout, at the batch's closing notice.
+    events.clear();
+    views.refreshed.clear();
+    Notes().SetNotesCategory({ Notes().NoteAt(0), Notes().NoteAt(2) }, 7);
+    EXPECT_EQ(events, "BEC");
+    EXPECT_EQ(views.refreshed.size(), 2);
+}
+
 TEST_F(NotesContainerManagerTest, ListNoticesKeepTheViewsInTheListsOrder)
 {
     app.Options()->Settings()->SetSortBy(1);
