@@ -13,6 +13,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The session may end before the program can end in order: until then the signal waits.
+    TQvSessionEnd::HoldSignals();
+
     // Placing and sliding windows is part of the job; Wayland does not let a program do that, so
     // under a Wayland session Orvella runs on X11 through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
@@ -26,23 +29,9 @@ int main(int argc, char *argv[])
     // The program lives on in the tray when its windows are hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    TQvInstanceLock lock;
-    if (!lock.IsFirstInstance() && !lock.Problem().isEmpty()) {
-        // Running without the lock could let a second instance overwrite the same files.
-        qWarning("%s", qUtf8Printable(lock.Problem()));
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Orvella"), lock.Problem(), QMessageBox::Ok);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        box.exec();
-        return 1;
-    }
-    if (!lock.IsFirstInstance()) {
-        QvSingleInstance::ActivateRunningInstance();
-        return 0;
-    }
-
     // The splash registers with the window manager, which frees it with every other window at
     // shut-down; it is freed here only when the start ended before there was a manager.
-    QPointer<TFormInit> splash = new TFormInit;
+    QPointer<TFormInit> splash;
     const auto appObj = [&splash] { return splash ? splash->CreatedAppObj() : nullptr; };
     // The application object outlives every window (the shut-down frees the splash too) and is freed
     // while the application still is there.
@@ -61,6 +50,21 @@ int main(int argc, char *argv[])
         },
         [&appObj] { QvShutdown::SaveAllStates(appObj()); });
 
+    TQvInstanceLock lock;
+    if (!lock.IsFirstInstance() && !lock.Problem().isEmpty()) {
+        // Running without the lock could let a second instance overwrite the same files.
+        qWarning("%s", qUtf8Printable(lock.Problem()));
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Orvella"), lock.Problem(), QMessageBox::Ok);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.exec();
+        return 1;
+    }
+    if (!lock.IsFirstInstance()) {
+        QvSingleInstance::ActivateRunningInstance();
+        return 0;
+    }
+
+    splash = new TFormInit;
     // The start holds the message loop: its stages and long loads look at the end signals themselves.
     QvInterruption::SetCheck(&TQvSessionEnd::EndRequested);
     splash->EnsureInitialized();

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,6 +32,15 @@ extern "C" void OnEndSignal(int)
     // A full pipe already holds a request; nothing is lost by dropping this one.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe, &byte, 1);
     errno = savedErrno;
+}
+
+sigset_t EndSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : EndSignals)
+        sigaddset(&set, signal);
+    return set;
 }
 
 void SetHandler(void (*handler)(int))
@@ -57,6 +67,9 @@ TQvSessionEnd::TQvSessionEnd(std::function<void()> shutDown, std::function<void(
         connect(m_notifier, &QSocketNotifier::activated, this, &TQvSessionEnd::SignalArrived);
         signalPipe = m_pipe[0];
         SetHandler(OnEndSignal);
+        // A signal held back meanwhile arrives now, at the handler.
+        const sigset_t held = EndSignalSet();
+        pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
     }
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::commitDataRequest, this, &TQvSessionEnd::CommitData);
@@ -78,6 +91,13 @@ TQvSessionEnd::~TQvSessionEnd()
     endRequested = 0;
     ::close(m_pipe[0]);
     ::close(m_pipe[1]);
+}
+
+void TQvSessionEnd::HoldSignals()
+{
+    // Threads started from now on inherit the mask, so the signal can only come to this thread.
+    const sigset_t held = EndSignalSet();
+    pthread_sigmask(SIG_BLOCK, &held, nullptr);
 }
 
 bool TQvSessionEnd::EndRequested()

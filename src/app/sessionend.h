@@ -25,6 +25,10 @@ public:
     // False when the signals could not be caught; the program then ends on them as before.
     bool SignalsCaught() const { return m_notifier != nullptr; }
 
+    // Holds the end signals back from the start of the process until an object takes them: one that
+    // comes while the program sets itself up is then handled in order instead of killing it.
+    static void HoldSignals();
+
     // True once an end signal arrived, also before the message loop got to it: long work that holds
     // the loop (the start) looks at it and stops.
     static bool EndRequested();
