@@ -10,10 +10,11 @@ namespace {
 constexpr TDateTime BelowFirstDay = -693594.0;
 constexpr TDateTime AfterLastDay = 2958466.0;
 
-// The locale's time format without its time-zone fields ("t" to "tttt", outside quoted text) and the
-// spaces around them: the zone is the same for every time the program shows and would only take
-// room from the date and time.
-QString WithoutZone(const QString &format)
+// The format without a field (every unquoted run of its letter) and the separators in front of it:
+// "t" for the time zone, which is the same for every time the program shows and would only take
+// room, and "s" for the seconds where a short line has no room for them (a few locales, the C one
+// among them, keep the seconds even in their short time).
+QString WithoutField(const QString &format, QChar field)
 {
     QString result;
     bool quoted = false;
@@ -21,42 +22,16 @@ QString WithoutZone(const QString &format)
         const QChar c = format.at(i);
         if (c == QLatin1Char('\''))
             quoted = !quoted;
-        if (quoted || c != QLatin1Char('t')) {
+        if (quoted || c != field) {
             result.append(c);
             continue;
         }
-        while (i + 1 < format.size() && format.at(i + 1) == QLatin1Char('t'))
-            ++i;
-        while (result.endsWith(QLatin1Char(' ')))
-            result.chop(1);
-        while (i + 1 < format.size() && format.at(i + 1).isSpace())
-            ++i;
-        if (!result.isEmpty() && i + 1 < format.size())
-            result.append(QLatin1Char(' '));
-    }
-    return result.trimmed();
-}
-
-// The format without its seconds field and the separator in front of it; a few locales (the C one
-// among them) keep the seconds in their short time too.
-QString WithoutSeconds(const QString &format)
-{
-    QString result;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (quoted || c != QLatin1Char('s')) {
-            result.append(c);
-            continue;
-        }
-        while (i + 1 < format.size() && format.at(i + 1) == QLatin1Char('s'))
+        while (i + 1 < format.size() && format.at(i + 1) == field)
             ++i;
         while (!result.isEmpty() && !result.back().isLetter() && result.back() != QLatin1Char('\''))
             result.chop(1);
     }
-    return result;
+    return result.trimmed();
 }
 
 }
@@ -69,8 +44,8 @@ bool IsShownDeadlineTime(TDateTime time)
 QString DeadlineTimeFormat(const QLocale &locale, DeadlineTimeLength length)
 {
     if (length == DeadlineTimeLength::WithSeconds)
-        return WithoutZone(locale.timeFormat(QLocale::LongFormat));
-    return WithoutSeconds(WithoutZone(locale.timeFormat(QLocale::ShortFormat)));
+        return WithoutField(locale.timeFormat(QLocale::LongFormat), QLatin1Char('t'));
+    return WithoutField(WithoutField(locale.timeFormat(QLocale::ShortFormat), QLatin1Char('t')), QLatin1Char('s'));
 }
 
 QString FormatDeadlineTime(TDateTime time, DeadlineTimeLength length)
