@@ -15,6 +15,7 @@
 #include "windows/form.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
@@ -110,7 +111,11 @@ void TQvNotesContainerManager::InUpdate(const std::function<void()> &work)
     // when the work's closing notice comes or the work ends.
     const TQvNoteManager *notes = NoteList();
     const bool inBulk = !m_rebuilding && (m_inBulk || (notes && notes->InSaveBatch()));
-    m_layoutPending = m_layoutPending || inBulk;
+    if (inBulk && !m_layoutPending) {
+        m_layoutPending = true;
+        // Work that ends without a closing notice is laid out when the event loop next runs.
+        QTimer::singleShot(0, this, [this] { EndBulkWork(); });
+    }
     const bool quiet = m_rebuilding || inBulk;
     if (!quiet)
         Fire(m_onBeginUpdate, this);
