@@ -345,6 +345,7 @@ TEST_F(TranslatorTest, ShippedTextsAreCompleteAndTakeTheirArguments)
         { QStringLiteral("S036"), QStringLiteral("s") },
         { QStringLiteral("S040"), QStringLiteral("s") },
         { QStringLiteral("S041"), QStringLiteral("s") },
+        { QStringLiteral("S044"), QStringLiteral("s") },
         { QStringLiteral("E003"), QStringLiteral("s") },
         { QStringLiteral("E004"), QStringLiteral("s") },
     };
