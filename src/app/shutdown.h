@@ -8,7 +8,7 @@ namespace QvShutdown {
 // and with it the program. Without an application object it only ends the loop.
 void Shutdown(TQvAppObj *appObj);
 
-// Makes every registered window store its state now, closing nothing.
+// Makes every registered window store its state now and writes the placement store, closing nothing.
 void SaveAllStates(TQvAppObj *appObj);
 
 }

@@ -14,13 +14,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace {
-
-const QByteArray Utf16LeBom("\xFF\xFE");
-const QByteArray Utf16BeBom("\xFE\xFF");
 
 // The placement store as it stands; a missing one is empty (it is made on the first write).
 QByteArray ReadStore(const QString &path)
@@ -29,31 +24,6 @@ QByteArray ReadStore(const QString &path)
         return {};
     // As the INI reader has it: a store over the size limit counts as empty and is written anew.
     return QvFileStore::ReadFile(path, IniFile::MaxFileSize, QvFileStore::TooLarge::ReadAsEmpty);
-}
-
-bool EndsLine(QChar c)
-{
-    return c == u'\r' || c == u'\n';
-}
-
-// The store with section appended: its last line ended first, and in the file's own encoding,
-// so that the INI reader sees every byte that was there before unchanged.
-QByteArray WithSection(const QByteArray &store, const QString &section)
-{
-    const bool littleEndian = store.startsWith(Utf16LeBom);
-    if (littleEndian || store.startsWith(Utf16BeBom)) {
-        QStringDecoder decoder(QStringConverter::Utf16);
-        QString text = decoder(store);
-        if (!text.isEmpty() && !EndsLine(text.back()))
-            text += QStringLiteral("\r\n");
-        QStringEncoder encoder(
-            littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
-        return encoder(text + section);
-    }
-    QByteArray bytes = store;
-    if (!bytes.isEmpty() && !EndsLine(QLatin1Char(bytes.back())))
-        bytes += "\r\n";
-    return bytes + section.toUtf8();
 }
 
 // Hands item to list.Add. Once the list holds it (also when saving failed afterwards) it is the
@@ -159,15 +129,11 @@ QString TQvImporter::PlacementStorePath() const
 
 void TQvImporter::StorePlacement(const TQvFormStatus &status) const
 {
-    const QString path = PlacementStorePath();
-    // The INI reader takes the first of two sections of one name; a section left behind by a note
-    // deleted earlier would hide the placement that came with the library.
-    IniFile store = App().PlacementStore();
-    if (store.SectionExists(status.FormName())) {
-        store.EraseSection(status.FormName());
-        store.UpdateFile();
-    }
-    QvFileStore::WriteFile(path, WithSection(ReadStore(path), status.AsIniSection()));
+    // A section left behind by a note deleted earlier would otherwise keep its old values; the new
+    // one goes at the end of the store, where an appended section would stand.
+    IniFile &store = App().PlacementStore();
+    store.EraseSection(status.FormName());
+    store.AppendLines(status.AsIniSection());
 }
 
 void TQvImporter::ImportNotes(TQvReadNotes notes)
@@ -202,4 +168,5 @@ void TQvImporter::ImportNotes(TQvReadNotes notes)
         AddTo(list, entry.note);
         ++(similar ? m_result.notesSimilar : m_result.notesImported);
     }
+    App().SavePlacementStore();
 }

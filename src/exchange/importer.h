@@ -56,7 +56,7 @@ public:
     // pointed at that key.
     void ImportCategories(TQvReadCategories categories, TQvReadNotes &notes);
     // Merges the notes read. The placement of each added note goes into the placement store first,
-    // so that its desktop window opens where it stood.
+    // so that its desktop window opens where it stood; the store is written when all notes are in.
     void ImportNotes(TQvReadNotes notes);
 
     const TQvImportResult &Result() const { return m_result; }
@@ -68,8 +68,9 @@ private:
     TQvAppObj &App() const;
     void ImportFromBytes(const QByteArray &bytes, TQvImportReaderClass readerClass);
     QString PlacementStorePath() const;
-    // Appends the section of status to the placement store in one atomic replace; a section of the
-    // same name left behind before is removed first, so the appended one is the one that counts.
+    // Appends the section of status to the placement store; a section of the same name left behind
+    // before is removed first, so the appended one is the one that counts. The store is written
+    // once, when all notes are in.
     void StorePlacement(const TQvFormStatus &status) const;
 
     TQvImportResult m_result;

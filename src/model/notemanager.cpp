@@ -216,19 +216,15 @@ int TQvNoteManager::CompareItems(const TQvStorableListItem *item1, const TQvStor
 
 void TQvNoteManager::Delete(TQvStorableListItem *item)
 {
-    const TQvAppObj *app = GetAppObj();
-    IniFile store = app ? app->PlacementStore() : IniFile(QvFileNames::FormStatus);
+    TQvAppObj *app = GetAppObj();
+    // A store that cannot be read stops the deletion before anything changed.
+    if (app)
+        app->PlacementStore();
     const QString section = QStringLiteral("FMF") + QString::number(item->Key());
-    // The store is written back also when the deletion fails.
-    try {
-        TQvStorableList::Delete(item);
-        if (store.SectionExists(section))
-            store.EraseSection(section);
-    } catch (...) {
-        store.UpdateFile();
-        throw;
-    }
-    store.UpdateFile();
+    TQvStorableList::Delete(item);
+    // The window's placement goes with its note; the store is written with the others' placements.
+    if (app)
+        app->PlacementStore().EraseSection(section);
 }
 
 bool TQvNoteManager::SetNoteCategory(TQvNote *note, int categoryKey)
