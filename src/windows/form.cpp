@@ -1346,6 +1346,9 @@ bool TQvForm::WindowEvent(QEvent *event)
     switch (event->type()) {
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
+        // A release that never arrived (taken by a grab elsewhere) ends the resize at the next move.
+        if (m_resizeEdges && !(mouse->buttons() & Qt::LeftButton))
+            m_resizeEdges = {};
         if (m_resizeEdges) {
             ResizeBy(mouse->globalPosition().toPoint());
             return true;
@@ -1366,11 +1369,12 @@ bool TQvForm::WindowEvent(QEvent *event)
         const Qt::Edges edges = ResizeEdgesAt(mouse->position().toPoint());
         if (!edges)
             return false;
-        if (!windowHandle()->startSystemResize(edges)) {
-            m_resizeEdges = edges;
-            m_resizeStartGeometry = geometry();
-            m_resizeStartCursor = mouse->globalPosition().toPoint();
-        }
+        // The program resizes the window itself rather than hand the pointer to the window manager:
+        // a click shorter than the manager's grab would leave the manager's resize following the
+        // pointer until the next click. Pressed, the pointer is ours until the release.
+        m_resizeEdges = edges;
+        m_resizeStartGeometry = geometry();
+        m_resizeStartCursor = mouse->globalPosition().toPoint();
         return true;
     }
     case QEvent::MouseButtonRelease:

@@ -509,6 +509,29 @@ TEST_F(FormTest, SizeableWindowResizesByItsOuterPixels)
     EXPECT_EQ(dialog->size(), QSize(300, 200));
 }
 
+// A resize by the outer pixels lasts exactly as long as the button is down: a click as short as
+// can be resizes nothing, and a resize whose release went astray (taken by a grab elsewhere) ends
+// at the next move without the button instead of following the pointer.
+TEST_F(FormTest, EdgeResizeEndsWithTheButton)
+{
+    auto *form = new TTestForm(&app);
+    form->setGeometry(100, 100, 300, 200);
+    form->show();
+    QWindow *native = form->windowHandle();
+    QTest::mousePress(native, Qt::LeftButton, {}, { 299, 100 });
+    QTest::mouseRelease(native, Qt::LeftButton, {}, { 299, 100 });
+    QTest::mouseMove(native, { 150, 100 });
+    EXPECT_EQ(form->geometry(), QRect(100, 100, 300, 200)) << "after a short click";
+
+    QTest::mousePress(native, Qt::LeftButton, {}, { 299, 100 });
+    QMouseEvent lost(QEvent::MouseMove, QPointF(250, 100), native->mapToGlobal(QPointF(250, 100)), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(native, &lost);
+    QTest::mouseMove(native, { 200, 120 });
+    EXPECT_EQ(form->geometry(), QRect(100, 100, 300, 200)) << "after a release that never arrived";
+    QTest::mouseRelease(native, Qt::LeftButton, {}, { 200, 120 });
+}
+
 TEST_F(FormTest, HintLineFollowsTheControlUnderTheCursor)
 {
     auto *form = new TTestForm(&app);
