@@ -22,7 +22,7 @@ section() { printf '[FMF%s]\r\nSize=%s\r\nPos=%s\r\nPriority=1\r\nAutoHide=%s\r\
 {
     section 1 "$(pack_point 200 150)" "$(pack_point -1500 50)" 0      # off every screen
     section 2 "$(pack_point 200 150)" "$(pack_point 1277 300)" 0      # scrolled out to the right
-    section 3 "$(pack_point 200 150)" "$(pack_point -197 420)" 1      # scrolled out to the left
+    section 3 "$(pack_point 200 150)" "$(pack_point -197 420)" 0      # scrolled out to the left
     section 4 "$(pack_point 1999 150)" "$(pack_point 0 560)" 0        # wider than the screen
     section 5 "$(pack_point -200 -150)" "$(pack_point 300 300)" 0     # a size no window has
     section 6 "$(pack_point 200 150)" "$(pack_point 1200 700)" 0      # partly off the corner
@@ -64,7 +64,9 @@ done
 # A click as short as a click can be on the right edge of note 8's window, then the pointer moves
 # on: the window keeps its size.
 w=$(note_window 8)
+[ -n "$w" ] || fail "no window for note 8"
 read -r left top width height <<<"$(geometry_of "$w")"
+[ -n "$width" ] || fail "no geometry for note 8"
 xdotool mousemove $((left + width - 2)) $((top + height / 2)) mousedown 1 mouseup 1
 for step in 1 2 3 4 5 6; do
     xdotool mousemove $((left + width - 2 - step * 25)) $((top + height / 2 + step * 5))
@@ -72,6 +74,7 @@ for step in 1 2 3 4 5 6; do
 done
 xdotool mousemove $((left + width + 150)) $((top + height / 2))
 for _ in $(seq 1 6); do
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(tail -n 5 "$work/app.log")"
     [ "$(geometry_of "$(note_window 8)" | cut -d ' ' -f 3)" = "$width" ] ||
         fail "the short click started a resize that follows the pointer: $(geometry_of "$(note_window 8)")"
     sleep 0.25
