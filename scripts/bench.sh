@@ -4,8 +4,9 @@
 #
 #   scripts/bench.sh --program [PART...]   the whole program instead, on private X displays, side by
 #                                           side with xpad (installed here, never by the README's
-#                                           commands); PART is startup, idle, scroll or ringing (the
-#                                           10-minute run); without a PART: startup, idle and scroll
+#                                           commands); PART is startup, idle, scroll, shutdown or
+#                                           ringing (the 10-minute run); without a PART: startup,
+#                                           idle and scroll
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -20,8 +21,8 @@ if [ "${1:-}" = --program ]; then
     (source "$root/bench/program/lib.sh" && install_bench_deps)
     for part in "${parts[@]}"; do
         case $part in
-        startup | idle | scroll | ringing) "$root/bench/program/$part.sh" "$root/build/bench/bin" ;;
-        *) echo "unknown part: $part (startup, idle, scroll, ringing)" >&2 && exit 2 ;;
+        startup | idle | scroll | shutdown | ringing) "$root/bench/program/$part.sh" "$root/build/bench/bin" ;;
+        *) echo "unknown part: $part (startup, idle, scroll, shutdown, ringing)" >&2 && exit 2 ;;
         esac
     done
     exit 0

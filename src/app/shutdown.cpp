@@ -1,5 +1,6 @@
 #include "app/shutdown.h"
 
+#include "model/appobj.h"
 #include "persistence/windowservices.h"
 #include "windows/form.h"
 #include "windows/formmanager.h"
@@ -30,6 +31,11 @@ void SaveAllStates(TQvAppObj *appObj)
             // One placement that cannot be written must not keep the others from being stored.
             qWarning("%s", e.what());
         }
+    }
+    try {
+        appObj->SavePlacementStore();
+    } catch (const std::exception &e) {
+        qWarning("%s", e.what());
     }
 }
 

@@ -9,7 +9,7 @@ namespace QvShutdown {
 // It frees the windows at once: run it only from the main loop or after it, never from a dialog's.
 void Shutdown(TQvAppObj *appObj);
 
-// Makes every registered window store its state now, closing nothing.
+// Makes every registered window store its state now and writes the placement store, closing nothing.
 void SaveAllStates(TQvAppObj *appObj);
 
 // Ends the program from wherever the request comes: from a dialog's loop, a menu, a file dialog or a

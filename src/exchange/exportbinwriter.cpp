@@ -33,18 +33,18 @@ QByteArray Count(qsizetype count)
 }
 
 // The placement store, or nothing when it cannot be read: then no note has a stored placement.
-std::optional<IniFile> OpenStore(const TQvAppObj *app)
+const IniFile *OpenStore(const TQvAppObj *app)
 {
     if (!app)
-        return std::nullopt;
+        return nullptr;
     try {
-        return app->PlacementStore();
+        return &app->PlacementStore();
     } catch (const EQvError &) {
-        return std::nullopt;
+        return nullptr;
     }
 }
 
-void FillPlacement(TQvFormStatus &status, const IQvWindowServices *windows, const std::optional<IniFile> &store)
+void FillPlacement(TQvFormStatus &status, const IQvWindowServices *windows, const IniFile *store)
 {
     const QString name = status.FormName();
     const std::optional<TQvWindowPlacement> open = windows ? windows->OpenNoteWindowPlacement(name) : std::nullopt;
@@ -88,7 +88,7 @@ void TQvExportBinWriter::WriteNotes(const TQvNoteRefs &notes, QIODevice &stream)
 {
     const TQvAppObj *app = GetAppObj();
     const IQvWindowServices *windows = app ? app->WindowServices() : nullptr;
-    const std::optional<IniFile> store = OpenStore(app);
+    const IniFile *store = OpenStore(app);
 
     QByteArray bytes = Count(notes.size());
     for (const TQvNote *note : notes) {

@@ -17,48 +17,10 @@
 #include <QHash>
 #include <QIODevice>
 #include <QRandomGenerator>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace {
 
 const QByteArray JournalHeader("Orvella import journal 1");
-const QByteArray Utf16LeBom("\xFF\xFE");
-const QByteArray Utf16BeBom("\xFE\xFF");
-
-// The placement store as it stands; a missing one is empty (it is made on the first write).
-QByteArray ReadStore(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return {};
-    // As the INI reader has it: a store over the size limit counts as empty and is written anew.
-    return QvFileStore::ReadFile(path, IniFile::MaxFileSize, QvFileStore::TooLarge::ReadAsEmpty);
-}
-
-bool EndsLine(QChar c)
-{
-    return c == u'\r' || c == u'\n';
-}
-
-// The store with section appended: its last line ended first, and in the file's own encoding,
-// so that the INI reader sees every byte that was there before unchanged.
-QByteArray WithSection(const QByteArray &store, const QString &section)
-{
-    const bool littleEndian = store.startsWith(Utf16LeBom);
-    if (littleEndian || store.startsWith(Utf16BeBom)) {
-        QStringDecoder decoder(QStringConverter::Utf16);
-        QString text = decoder(store);
-        if (!text.isEmpty() && !EndsLine(text.back()))
-            text += QStringLiteral("\r\n");
-        QStringEncoder encoder(
-            littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
-        return encoder(text + section);
-    }
-    QByteArray bytes = store;
-    if (!bytes.isEmpty() && !EndsLine(QLatin1Char(bytes.back())))
-        bytes += "\r\n";
-    return bytes + section.toUtf8();
-}
 
 // Hands item to list.Add. Once the list holds it (also when saving failed afterwards) it is the
 // list's; an item the list refused stays with the caller's pointer and is freed there.
@@ -188,9 +150,8 @@ std::optional<QString> TQvImporter::TakeBackCutOffImport(TQvAppObj &app)
         categories.RemoveItem(category);
     if (!goneCategories.isEmpty())
         categories.Save();
-    IniFile store = app.PlacementStore();
-    store.EraseSections(placements);
-    store.UpdateFile();
+    app.PlacementStore().EraseSections(placements);
+    app.SavePlacementStore();
     QFile::remove(path);
     return library;
 }
@@ -241,16 +202,10 @@ void TQvImporter::ImportCategories(TQvReadCategories categories, TQvReadNotes &n
     }
 }
 
-QString TQvImporter::PlacementStorePath() const
-{
-    return App().PlacementStorePath();
-}
-
 void TQvImporter::StorePlacements(const std::vector<const TQvFormStatus *> &placements) const
 {
     if (placements.empty())
         return;
-    const QString path = PlacementStorePath();
     // The INI reader takes the first of two sections of one name; sections left behind by notes
     // deleted earlier would hide the placements that came with the library.
     QSet<QString> names;
@@ -259,10 +214,11 @@ void TQvImporter::StorePlacements(const std::vector<const TQvFormStatus *> &plac
         names.insert(status->FormName().toUpper());
         sections += status->AsIniSection();
     }
-    IniFile store = App().PlacementStore();
+    IniFile &store = App().PlacementStore();
     store.EraseSections(names);
-    store.UpdateFile();
-    QvFileStore::WriteFile(path, WithSection(ReadStore(path), sections));
+    store.AppendLines(sections);
+    // Written before any note of the import arrives, so that no note comes without its placement.
+    App().SavePlacementStore();
 }
 
 void TQvImporter::ImportNotes(TQvReadNotes notes)
@@ -273,7 +229,7 @@ void TQvImporter::ImportNotes(TQvReadNotes notes)
     m_result.notesExisting = 0;
 
     // A store that cannot be read stops the import before any note is added.
-    ReadStore(PlacementStorePath());
+    App().PlacementStore();
 
     // As for categories: a new key is never one that a later note of the library brings along.
     QSet<int> taken;

@@ -60,7 +60,7 @@ public:
     // pointed at that key.
     void ImportCategories(TQvReadCategories categories, TQvReadNotes &notes);
     // Merges the notes read. The placement of each added note goes into the placement store first,
-    // so that its desktop window opens where it stood.
+    // so that its desktop window opens where it stood; the store is written when all notes are in.
     void ImportNotes(TQvReadNotes notes);
 
     const TQvImportResult &Result() const { return m_result; }
@@ -79,7 +79,6 @@ public:
 private:
     TQvAppObj &App() const;
     void ImportFromBytes(const QByteArray &bytes, TQvImportReaderClass readerClass);
-    QString PlacementStorePath() const;
     // Appends the sections of these placements to the placement store in one atomic replace;
     // sections of the same names left behind before are removed first, so the appended ones count.
     void StorePlacements(const std::vector<const TQvFormStatus *> &placements) const;

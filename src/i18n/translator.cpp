@@ -295,22 +295,11 @@ QString TQvTranslator::Translate(const QString &key) const
     if (path.isEmpty())
         return key;
     try {
-        return DecodeLineBreaks(LanguageFile(path).ReadString(StringsSection, key, key));
+        return DecodeLineBreaks(m_cache.File(path).ReadString(StringsSection, key, key));
     } catch (const EQvError &) {
         // A file that cannot be read is as good as a missing one: the keys stand in for the texts.
-        m_cache = {};
         return key;
     }
-}
-
-const IniFile &TQvTranslator::LanguageFile(const QString &path) const
-{
-    const QFileInfo info(path);
-    const QDateTime modified = info.lastModified();
-    const qint64 size = info.exists() ? info.size() : -1;
-    if (!m_cache.file || m_cache.path != path || m_cache.modified != modified || m_cache.size != size)
-        m_cache = { path, modified, size, std::make_shared<const IniFile>(path) };
-    return *m_cache.file;
 }
 
 QString TQvTranslator::DecodeLineBreaks(const QString &text)

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "persistence/component.h"
+#include "platform/inifile.h"
 
-#include <QDateTime>
 #include <QLatin1StringView>
 #include <QString>
 #include <QVariantList>
 #include <functional>
-#include <memory>
-
-class IniFile;
 
 // A font as the language file describes it.
 struct TQvFontDesc
@@ -74,17 +71,8 @@ public:
     static QString FormatMessage(const QString &format, const QVariantList &args);
 
 private:
+    std::function<QString()> m_languageFile;
     // The last language file read; thousands of look-ups (a copy of every note in a batch translates
     // its default texts) must not each parse the whole file again.
-    struct Cache
-    {
-        QString path;
-        QDateTime modified;
-        qint64 size = -1;
-        std::shared_ptr<const IniFile> file;
-    };
-    const IniFile &LanguageFile(const QString &path) const;
-
-    std::function<QString()> m_languageFile;
-    mutable Cache m_cache;
+    mutable KeptIniFile m_cache;
 };

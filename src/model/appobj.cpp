@@ -60,9 +60,19 @@ QString TQvAppObj::PlacementStorePath() const
     return AppPath() + QvFileNames::FormStatus;
 }
 
-IniFile TQvAppObj::PlacementStore() const
+IniFile &TQvAppObj::PlacementStore()
 {
-    return IniFile(PlacementStorePath(), QvFileStore::TooLarge::ReadAsEmpty);
+    return m_placementStore.File(PlacementStorePath());
+}
+
+const IniFile &TQvAppObj::PlacementStore() const
+{
+    return m_placementStore.File(PlacementStorePath());
+}
+
+void TQvAppObj::SavePlacementStore()
+{
+    m_placementStore.Save();
 }
 
 int TQvAppObj::MessageDialog(

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "persistence/appcontext.h"
+#include "platform/inifile.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class IQvWindowServices;
-class IniFile;
 class TQvCategoryManager;
 class TQvNoteManager;
 class TQvOptions;
@@ -29,10 +29,17 @@ public:
     QString AppPath() const override;
     // The current language file: program folder + "Language/" + the LanguageFileName setting.
     QString LanguageFilePath() const;
-    // The placement store, program folder + "FormStat.qvfs". A store over the reader's size limit
-    // reads as empty (windows keep their designed placement) and is replaced by the next write.
+    // The placement store, program folder + "FormStat.qvfs", parsed once and shared by every window,
+    // the export, the import and the note list: changes stay in memory until SavePlacementStore.
+    // It is read again when the file changed on disk while no change waits. A store over the
+    // reader's size limit reads as empty (windows keep their designed placement) and is replaced
+    // by the next write; one that cannot be read fails, and is tried again at the next call.
     QString PlacementStorePath() const;
-    IniFile PlacementStore() const;
+    IniFile &PlacementStore();
+    const IniFile &PlacementStore() const;
+    // Writes the store in one atomic replace when something changed: at shut-down, on the session's
+    // request to save, after an import. A failed write leaves the old file and keeps the changes.
+    void SavePlacementStore();
 
     // The text of a language key through the translator.
     QString Translate(const QString &key) const override;
@@ -61,4 +68,5 @@ private:
     TQvNoteManager *m_noteManager = nullptr;
     TQvUtilities *m_utilities = nullptr;
     TQvCategoryManager *m_categoryManager = nullptr;
+    mutable KeptIniFile m_placementStore { QvFileStore::TooLarge::ReadAsEmpty };
 };

@@ -216,23 +216,24 @@ int TQvNoteManager::CompareItems(const TQvStorableListItem *item1, const TQvStor
 
 void TQvNoteManager::DeleteWithPlacements(const std::function<void()> &deleteNotes, const QList<int> &keys)
 {
-    const TQvAppObj *app = GetAppObj();
-    IniFile store = app ? app->PlacementStore() : IniFile(QvFileNames::FormStatus);
-    // The store is written after the notes file: a kill between the two leaves a few placements
-    // of deleted notes, which nothing reads. It is written back also when the deletion fails.
-    try {
-        deleteNotes();
-    } catch (...) {
-        store.UpdateFile();
-        throw;
-    }
-    QSet<QString> gone;
-    for (int key : keys) {
-        if (!KeyExists(key))
-            gone.insert(QStringLiteral("FMF") + QString::number(key));
-    }
-    store.EraseSections(gone);
-    store.UpdateFile();
+    TQvAppObj *app = GetAppObj();
+    // A store that cannot be read stops the deletion before anything changed.
+    if (app)
+        app->PlacementStore();
+    // The windows' placements go with their notes, also when the deletion stops part-way. The store
+    // is written after the notes file, with the other windows' placements: a kill between the two
+    // leaves a few placements of deleted notes, which nothing reads.
+    const auto erase = qScopeGuard([&] {
+        if (!app)
+            return;
+        QSet<QString> gone;
+        for (int key : keys) {
+            if (!KeyExists(key))
+                gone.insert(QStringLiteral("FMF") + QString::number(key));
+        }
+        app->PlacementStore().EraseSections(gone);
+    });
+    deleteNotes();
 }
 
 void TQvNoteManager::Delete(TQvStorableListItem *item)

@@ -13,21 +13,6 @@
 #include <QVBoxLayout>
 #include <memory>
 
-namespace {
-
-// A place on the primary screen for a window of the given size near the wanted point.
-QPoint OnScreen(const QPoint &wanted, const QSize &size)
-{
-    const QRect screen = TQvForm::PrimaryScreenRect();
-    if (screen.isEmpty())
-        return wanted;
-    const int x = std::clamp(wanted.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
-    const int y = std::clamp(wanted.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
-    return { x, y };
-}
-
-}
-
 TFormNote::TFormNote(TQvAppObj *appObj)
     : TQvForm(appObj)
     , m_frameNote(nullptr)
@@ -72,9 +57,14 @@ void TFormNote::InitDefaults()
     SetAutoHide(true);
     SetAutoFade(true);
     m_unfoldedSize = QSize(width(), DefaultUnfoldedHeight);
-    // Without a stored place the window opens where the note was put at its creation.
-    if (const TQvNote *note = m_frameNote->Note())
-        move(OnScreen(TQvUtilities::UnpackPoint(note->Pos()), QSize(width(), DefaultUnfoldedHeight)));
+    // Without a stored place the window opens near where the note was put at its creation, clear
+    // of the screen edges so that it does not park itself before the user parks it.
+    if (const TQvNote *note = m_frameNote->Note()) {
+        const QList<TQvScreenArea> screens = ScreenAreas();
+        if (!screens.isEmpty())
+            move(NewWindowPlace(TQvUtilities::UnpackPoint(note->Pos()), QSize(width(), DefaultUnfoldedHeight),
+                screens.first().available));
+    }
     SetFormPriority(2);
 }
 

@@ -5,9 +5,11 @@
 #include "persistence/filestore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,6 +80,16 @@ QStringList SplitLines(const QString &text)
     return lines;
 }
 
+// The name as the section index keys it: folded code point by code point, as the case-blind
+// comparison does.
+QString IndexKey(const QString &name)
+{
+    QList<uint> points = name.toUcs4();
+    for (uint &c : points)
+        c = QChar::toCaseFolded(char32_t(c));
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()), points.size());
+}
+
 bool HasLineBreak(const QString &text)
 {
     return text.contains(u'\r') || text.contains(u'\n');
@@ -132,12 +144,39 @@ void IniFile::Load(QvFileStore::TooLarge tooLarge)
 
 qsizetype IniFile::FindSection(const QString &section) const
 {
-    const QString name = Trimmed(section);
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind == Line::Kind::Section && SameName(m_lines[i].name, name))
-            return i;
+    if (!m_indexed) {
+        m_sectionIndex.clear();
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            if (m_lines[i].kind != Line::Kind::Section)
+                continue;
+            const QString key = IndexKey(m_lines[i].name);
+            if (!m_sectionIndex.contains(key))
+                m_sectionIndex.insert(key, i);
+        }
+        m_indexed = true;
     }
-    return -1;
+    return m_sectionIndex.value(IndexKey(Trimmed(section)), -1);
+}
+
+void IniFile::InsertLine(qsizetype at, const QString &text)
+{
+    m_lines.insert(at, ParseLine(text));
+    if (!m_indexed)
+        return;
+    // Headers from the insertion point on move down by one.
+    for (auto it = m_sectionIndex.begin(); it != m_sectionIndex.end(); ++it) {
+        if (it.value() >= at)
+            ++it.value();
+    }
+    if (m_lines[at].kind != Line::Kind::Section)
+        return;
+    // A header inserted before the first one of its name becomes the one that counts.
+    const QString key = IndexKey(m_lines[at].name);
+    const auto it = m_sectionIndex.find(key);
+    if (it == m_sectionIndex.end())
+        m_sectionIndex.insert(key, at);
+    else if (it.value() > at)
+        it.value() = at;
 }
 
 qsizetype IniFile::SectionEnd(qsizetype header) const
@@ -206,8 +245,8 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
     CheckWritable(section, key, value);
     qsizetype header = FindSection(section);
     if (header < 0) {
-        m_lines.append(ParseLine(QLatin1Char('[') + Trimmed(section) + QLatin1Char(']')));
-        header = m_lines.size() - 1;
+        header = m_lines.size();
+        InsertLine(header, QLatin1Char('[') + Trimmed(section) + QLatin1Char(']'));
     }
     const qsizetype entry = FindEntry(header, key);
     if (entry >= 0) {
@@ -221,9 +260,17 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
         qsizetype at = SectionEnd(header);
         while (at > header + 1 && Trimmed(m_lines[at - 1].text).isEmpty())
             --at;
-        m_lines.insert(at, ParseLine(Trimmed(key) + QLatin1Char('=') + value));
+        InsertLine(at, Trimmed(key) + QLatin1Char('=') + value);
     }
     m_modified = true;
+}
+
+void IniFile::AppendLines(const QString &text)
+{
+    const QStringList lines = SplitLines(text);
+    for (const QString &line : lines)
+        InsertLine(m_lines.size(), line);
+    m_modified = m_modified || !lines.isEmpty();
 }
 
 bool IniFile::SectionExists(const QString &section) const
@@ -235,6 +282,7 @@ void IniFile::EraseSection(const QString &section)
 {
     for (qsizetype header = FindSection(section); header >= 0; header = FindSection(section)) {
         m_lines.remove(header, SectionEnd(header) - header);
+        m_indexed = false;
         m_modified = true;
     }
 }
@@ -251,7 +299,10 @@ void IniFile::EraseSections(const QSet<QString> &upperNames)
         return erasing;
     });
     m_lines.erase(gone, m_lines.end());
-    m_modified = m_modified || m_lines.size() != before;
+    if (m_lines.size() == before)
+        return;
+    m_modified = true;
+    m_indexed = false;
 }
 
 QStringList IniFile::ReadSection(const QString &section) const
@@ -290,4 +341,41 @@ void IniFile::UpdateFile()
 
     QvFileStore::WriteFile(m_fileName, bytes);
     m_modified = false;
+}
+
+KeptIniFile::KeptIniFile(QvFileStore::TooLarge tooLarge)
+    : m_tooLarge(tooLarge)
+{ }
+
+IniFile &KeptIniFile::File(const QString &path)
+{
+    if (m_file && m_file->FileName() == path && m_file->Modified())
+        return *m_file;
+    // Stamped before reading: a change made while the file is read shows at the next call.
+    const Stamp stamp = StampOf(path);
+    if (!m_file)
+        m_file = std::make_unique<IniFile>(path, m_tooLarge);
+    else if (m_file->FileName() != path || m_stamp != stamp)
+        *m_file = IniFile(path, m_tooLarge); // in place: references handed out before stay valid
+    else
+        return *m_file;
+    m_stamp = stamp;
+    return *m_file;
+}
+
+void KeptIniFile::Save()
+{
+    if (!m_file || !m_file->Modified())
+        return;
+    m_file->UpdateFile();
+    m_stamp = StampOf(m_file->FileName());
+}
+
+KeptIniFile::Stamp KeptIniFile::StampOf(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return { quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), qint64(info.st_mtim.tv_sec),
+        qint64(info.st_mtim.tv_nsec) };
 }

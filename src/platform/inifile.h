@@ -2,10 +2,12 @@
 
 #include "persistence/filestore.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // An INI file with the rules of the Windows private-profile functions, which the language file
 // and the placement store were designed around:
@@ -35,6 +37,11 @@ public:
     // A file over MaxFileSize fails, or reads as empty when tooLarge says so (it is then replaced
     // by the next UpdateFile).
     explicit IniFile(const QString &fileName, QvFileStore::TooLarge tooLarge = QvFileStore::TooLarge::Fail);
+    // Not copied by accident: a copy of a shared store would take changes that nobody writes.
+    IniFile(const IniFile &) = delete;
+    IniFile &operator=(const IniFile &) = delete;
+    IniFile(IniFile &&) = default;
+    IniFile &operator=(IniFile &&) = default;
 
     QString FileName() const { return m_fileName; }
 
@@ -47,6 +54,9 @@ public:
     // of that section, a missing section at the end of the file. Names and value must fit on one
     // line, and the key may not contain '='.
     void WriteString(const QString &section, const QString &key, const QString &value);
+
+    // Appends lines of text (a whole section, say) at the end of the file, as they are.
+    void AppendLines(const QString &text);
 
     // True when the file has a header for the section, even one without keys.
     bool SectionExists(const QString &section) const;
@@ -63,6 +73,8 @@ public:
 
     // Writes the buffered changes; does nothing when there are none.
     void UpdateFile();
+    // True while changes wait for UpdateFile().
+    bool Modified() const { return m_modified; }
 
 private:
     struct Line
@@ -80,9 +92,46 @@ private:
     qsizetype SectionEnd(qsizetype header) const;
     qsizetype FindEntry(qsizetype header, const QString &key) const;
     void CheckWritable(const QString &section, const QString &key, const QString &value) const;
+    void InsertLine(qsizetype at, const QString &text);
 
     QString m_fileName;
     QList<Line> m_lines;
+    // The first header of each section, by case-folded name: a file with a thousand windows'
+    // sections is looked up a thousand times at start and at shut-down. Built on first use and
+    // dropped when lines are removed.
+    mutable QHash<QString, qsizetype> m_sectionIndex;
+    mutable bool m_indexed = false;
     bool m_utf8Bom = false;
     bool m_modified = false;
+};
+
+// One parsed INI file shared by many readers and writers: it is read again only when its path, time
+// stamp or size changed and no change waits to be written, and written only when something changed.
+class KeptIniFile final
+{
+public:
+    explicit KeptIniFile(QvFileStore::TooLarge tooLarge = QvFileStore::TooLarge::Fail);
+
+    // The file at path, read when needed. A file that cannot be read fails, and is tried again at
+    // the next call. The object stays the same for the life of this one, so a reference to it stays
+    // valid when a later call reads the file again.
+    IniFile &File(const QString &path);
+    // Writes the changes, if any, in one atomic replace; on failure they stay waiting and the file
+    // keeps its old content.
+    void Save();
+
+private:
+    // What tells one version of the file from another: a replace gives a new file number, a write
+    // in place a new time stamp (to the nanosecond) or size. All zero for a missing file.
+    struct Stamp
+    {
+        quint64 device = 0, inode = 0;
+        qint64 size = -1, seconds = 0, nanoseconds = 0;
+        bool operator==(const Stamp &) const = default;
+    };
+    static Stamp StampOf(const QString &path);
+
+    QvFileStore::TooLarge m_tooLarge;
+    std::unique_ptr<IniFile> m_file;
+    Stamp m_stamp;
 };

@@ -371,7 +371,7 @@ void TQvForm::LoadPlacement()
     TQvAppObj *app = AppObj();
     if (!StoresPlacement() || !app || objectName().isEmpty())
         return;
-    const IniFile store = app->PlacementStore();
+    const IniFile &store = app->PlacementStore();
     const QString section = objectName();
     const int size = store.ReadInteger(section, QStringLiteral("Size"), GetPackedSize());
     const int position = store.ReadInteger(section, QStringLiteral("Pos"), TQvUtilities::PackPoint(QPoint(x(), y())));
@@ -379,15 +379,10 @@ void TQvForm::LoadPlacement()
     const bool autoHide = store.ReadInteger(section, QStringLiteral("AutoHide"), m_autoHide ? 1 : 0) != 0;
 
     move(TQvUtilities::UnpackPoint(position));
+    // A size that cannot be a window's (a negative packed value) leaves the current one.
     const QPoint packedSize = TQvUtilities::UnpackPoint(size);
-    ApplyStoredSize(packedSize.x(), packedSize.y());
-    // A screen that was unplugged or shrunk since must not leave the window where nobody can reach it.
-    QList<QRect> screens;
-    if (const QScreen *primary = QGuiApplication::primaryScreen())
-        screens.append(primary->geometry());
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens.append(screen->geometry());
-    move(BackOnScreen(QRect(pos(), this->size()), screens));
+    if (packedSize.x() > 0 && packedSize.y() > 0)
+        ApplyStoredSize(packedSize.x(), packedSize.y());
     SetAutoHide(autoHide);
     SetFormPriority(priority);
 }
@@ -397,13 +392,14 @@ void TQvForm::SavePlacement()
     TQvAppObj *app = AppObj();
     if (!StoresPlacement() || !app || objectName().isEmpty())
         return;
-    IniFile store = app->PlacementStore();
+    // Into the application object's store; it is written once for all windows (at shut-down and
+    // when the session asks to save), not once per window.
+    IniFile &store = app->PlacementStore();
     const QString section = objectName();
     store.WriteString(section, QStringLiteral("Size"), QString::number(GetPackedSize()));
     store.WriteString(section, QStringLiteral("Pos"), QString::number(TQvUtilities::PackPoint(QPoint(x(), y()))));
     store.WriteString(section, QStringLiteral("Priority"), QString::number(m_formPriority));
     store.WriteString(section, QStringLiteral("AutoHide"), m_autoHide ? QStringLiteral("1") : QStringLiteral("0"));
-    store.UpdateFile();
 }
 
 int TQvForm::GetPackedSize() const
@@ -794,18 +790,61 @@ TQvSlide TQvForm::ScrollInSlide(TQvAnchors anchors, const QRect &window, const Q
     return slide;
 }
 
-QPoint TQvForm::BackOnScreen(const QRect &window, const QList<QRect> &screens)
+QList<TQvScreenArea> TQvForm::ScreenAreas()
+{
+    QList<TQvScreenArea> areas;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas.append({ primary->geometry(), primary->availableGeometry() });
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            areas.append({ screen->geometry(), screen->availableGeometry() });
+    }
+    return areas;
+}
+
+QRect TQvForm::FitOnScreen(const QRect &window, const QList<TQvScreenArea> &screens)
 {
     if (screens.isEmpty())
-        return window.topLeft();
-    for (const QRect &screen : screens) {
-        if (screen.intersects(window))
-            return window.topLeft();
+        return window;
+    const auto area = [](const QRect &r) { return r.isEmpty() ? qint64(0) : qint64(r.width()) * r.height(); };
+    qsizetype best = 0;
+    for (qsizetype i = 1; i < screens.size(); ++i) {
+        if (area(screens[i].geometry & window) > area(screens[best].geometry & window))
+            best = i;
     }
-    const QRect &primary = screens.first();
-    const int left = qBound(primary.left(), window.left(), qMax(primary.left(), primary.right() + 1 - window.width()));
-    const int top = qBound(primary.top(), window.top(), qMax(primary.top(), primary.bottom() + 1 - window.height()));
-    return { left, top };
+    const QRect screen = screens[best].geometry;
+    const QRect free = screens[best].available.isEmpty() ? screen : screens[best].available & screen;
+    const QRect fitted(window.topLeft(), window.size().boundedTo(free.size()));
+    if (screen.contains(fitted))
+        return fitted;
+    const int left = qBound(free.left(), fitted.left(), free.right() + 1 - fitted.width());
+    const int top = qBound(free.top(), fitted.top(), free.bottom() + 1 - fitted.height());
+    return { QPoint(left, top), fitted.size() };
+}
+
+QPoint TQvForm::NewWindowPlace(const QPoint &wanted, const QSize &size, const QRect &area)
+{
+    const auto place = [](int wanted, int length, int begin, int room) {
+        if (length + 2 * SnapDistance > room)
+            return begin + (room - length) / 2;
+        return qBound(begin + SnapDistance, wanted, begin + room - length - SnapDistance);
+    };
+    return { place(wanted.x(), size.width(), area.left(), area.width()),
+        place(wanted.y(), size.height(), area.top(), area.height()) };
+}
+
+void TQvForm::KeepOnScreen()
+{
+    const QRect fitted = FitOnScreen(geometry(), ScreenAreas());
+    // A minimum size larger than the screen gives way, or the window could not fit.
+    if (const QSize minimum = minimumSize().boundedTo(fitted.size()); minimum != minimumSize())
+        setMinimumSize(minimum);
+    if (fitted.size() != size()) {
+        resize(fitted.size());
+        FormResize();
+    }
+    move(fitted.topLeft());
 }
 
 bool TQvForm::CursorInside(const QRect &window, const QPoint &cursor)
@@ -1136,6 +1175,9 @@ void TQvForm::showEvent(QShowEvent *event)
             // The window shows with its designed placement rather than not at all.
             qWarning("%s", e.what());
         }
+        // Wherever the placement came from (stored, designed, a note's own place), all of the
+        // window is on a screen when it appears.
+        KeepOnScreen();
         m_timerAfterShow->start();
         m_firstShow = false;
     }
@@ -1342,6 +1384,9 @@ bool TQvForm::WindowEvent(QEvent *event)
     switch (event->type()) {
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
+        // A release that never arrived (taken by a grab elsewhere) ends the resize at the next move.
+        if (m_resizeEdges && !(mouse->buttons() & Qt::LeftButton))
+            m_resizeEdges = {};
         if (m_resizeEdges) {
             ResizeBy(mouse->globalPosition().toPoint());
             return true;
@@ -1362,11 +1407,12 @@ bool TQvForm::WindowEvent(QEvent *event)
         const Qt::Edges edges = ResizeEdgesAt(mouse->position().toPoint());
         if (!edges)
             return false;
-        if (!windowHandle()->startSystemResize(edges)) {
-            m_resizeEdges = edges;
-            m_resizeStartGeometry = geometry();
-            m_resizeStartCursor = mouse->globalPosition().toPoint();
-        }
+        // The program resizes the window itself rather than hand the pointer to the window manager:
+        // a click shorter than the manager's grab would leave the manager's resize following the
+        // pointer until the next click. Pressed, the pointer is ours until the release.
+        m_resizeEdges = edges;
+        m_resizeStartGeometry = geometry();
+        m_resizeStartCursor = mouse->globalPosition().toPoint();
         return true;
     }
     case QEvent::MouseButtonRelease:

@@ -26,6 +26,13 @@ enum class TQvAnchor {
 Q_DECLARE_FLAGS(TQvAnchors, TQvAnchor)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TQvAnchors)
 
+// A screen as the placement rules see it: its whole area and the part that panels leave free.
+struct TQvScreenArea
+{
+    QRect geometry;
+    QRect available;
+};
+
 // A window rectangle as its four edges; right and bottom lie just outside (width = right - left).
 struct TQvEdges
 {
@@ -185,9 +192,22 @@ public:
     static TQvSlide ScrollInSlide(TQvAnchors anchors, const QRect &window, const QRect &screen);
     // The cursor counts as inside with one pixel of slack on every side.
     static bool CursorInside(const QRect &window, const QPoint &cursor);
-    // Where a window goes that lies entirely off every screen: fully onto the first (primary) screen.
-    // Any other window stays where it is, also one scrolled out to its 3-pixel strip.
-    static QPoint BackOnScreen(const QRect &window, const QList<QRect> &screens);
+    // How far a window that the program places by itself keeps from every screen edge: auto-hide
+    // parks a window that touches an edge, which only the user should do.
+    static constexpr int SnapDistance = 16;
+    // Every screen, the primary one first.
+    static QList<TQvScreenArea> ScreenAreas();
+    // Where a window goes so that it is fully visible: on the screen that holds the largest part of
+    // it (the first, primary, one when none holds any), shrunk to that screen's free area when it is
+    // larger, and moved onto the free area when it is not fully on the screen. A window fully on its
+    // screen keeps its place, a parked one flush with an edge too; one scrolled out to its 3-pixel
+    // strip comes back in (and parks again at the next auto-hide tick).
+    static QRect FitOnScreen(const QRect &window, const QList<TQvScreenArea> &screens);
+    // A place for a new window near the wanted point, fully inside area and at least SnapDistance
+    // away from each of its edges; in the middle of the area where it cannot keep that distance.
+    static QPoint NewWindowPlace(const QPoint &wanted, const QSize &size, const QRect &area);
+    // FitOnScreen applied to this window.
+    void KeepOnScreen();
 
 Q_SIGNALS:
     // After the background panel was fitted to a new size.

@@ -275,6 +275,14 @@ void TQvFormManager::FreeAllForms()
         if (form)
             TQvFormDeleter()(form.data());
     }
+    // Every window stored its placement on the way; the store goes to disk once for all of them.
+    if (m_appObj) {
+        try {
+            m_appObj->SavePlacementStore();
+        } catch (const std::exception &e) {
+            qWarning("%s", e.what());
+        }
+    }
 }
 
 int TQvFormManager::MessageDialog(

@@ -81,7 +81,8 @@ public:
     // Creates the main window with the application object; the manager keeps and frees it.
     TQvForm *CreateMainForm(const MainFormFactory &create);
     TQvForm *MainForm() const;
-    // Frees every registered window in registration order; each saves its placement on the way.
+    // Frees every registered window in registration order; each saves its placement on the way,
+    // and the placement store is written once at the end.
     void FreeAllForms();
 
     // The message dialog is shown by a handler that the dialog side installs; without one the

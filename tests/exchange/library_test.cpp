@@ -529,7 +529,8 @@ TEST_F(LibraryImport, StalePlacementSectionIsReplaced)
         "[FMF17]\r\nSize=400300\r\nPos=40010\r\nPriority=2\r\nAutoHide=0\r\n");
 }
 
-// A store in UTF-16 gets its section in UTF-16; its other sections stay readable.
+// A store in UTF-16 gets the section (the store is written in UTF-8 then, as every save of a
+// placement writes it); its other sections stay readable.
 TEST_F(LibraryImport, PlacementKeepsTheStoreEncoding)
 {
     FillSource();

@@ -64,6 +64,20 @@ TEST_F(FormMainTest, OpensAtItsDesignSizeAndMayGrowWithoutLimit)
     EXPECT_EQ(main->size(), QSize(250, 400));
 }
 
+// Whatever the scale, no window is larger than the free area of its screen. CTest runs this at
+// 200 % too, where the offscreen screen is 400 x 300 points: smaller than the main window's design
+// size and its minimum size.
+TEST_F(FormMainTest, FitsTheFreeAreaOfTheScreenAtAnyScale)
+{
+    TORVA_FormMain *main = Main();
+    main->show();
+    const QRect free = main->screen()->availableGeometry();
+    EXPECT_TRUE(free.contains(main->frameGeometry()))
+        << main->frameGeometry().width() << "x" << main->frameGeometry().height() << " at " << main->x() << ","
+        << main->y() << " on " << free.width() << "x" << free.height();
+    EXPECT_EQ(main->height(), qMin(530, free.height()));
+}
+
 TEST_F(FormMainTest, FirstStartOpensFullyOnScreenAwayFromTheEdgesAndStaysThere)
 {
     const QRect screen = TQvForm::PrimaryScreenRect();

@@ -241,17 +241,21 @@ TEST_F(NoteTest, DeletingOneNoteErasesItsPlacementButDeletingManyDoesNot)
     const int keyA = a->Key(), keyB = b->Key(), keyC = c->Key();
 
     Notes().Delete(a);
-    IniFile after(folder.File(QStringLiteral("FormStat.qvfs")));
+    const IniFile &after = app.PlacementStore();
     EXPECT_FALSE(after.SectionExists(QStringLiteral("FMF%1").arg(keyA)));
     EXPECT_TRUE(after.SectionExists(QStringLiteral("FMF%1").arg(keyB)));
     EXPECT_TRUE(after.SectionExists(QStringLiteral("ORVA_FormMain")));
     EXPECT_EQ(windows.notices.last(), (RecordedNotice { 0x8001, keyA, 3 }));
     EXPECT_EQ(Notes().Count(), 2);
+    // The store is written with the other placements, not once per deleted note.
+    EXPECT_EQ(folder.Read(QStringLiteral("FormStat.qvfs")), store);
+    app.SavePlacementStore();
+    EXPECT_FALSE(
+        IniFile(folder.File(QStringLiteral("FormStat.qvfs"))).SectionExists(QStringLiteral("FMF%1").arg(keyA)));
 
     Notes().DeleteList({ b, c });
-    IniFile later(folder.File(QStringLiteral("FormStat.qvfs")));
-    EXPECT_TRUE(later.SectionExists(QStringLiteral("FMF%1").arg(keyB)));
-    EXPECT_TRUE(later.SectionExists(QStringLiteral("FMF%1").arg(keyC)));
+    EXPECT_TRUE(app.PlacementStore().SectionExists(QStringLiteral("FMF%1").arg(keyB)));
+    EXPECT_TRUE(app.PlacementStore().SectionExists(QStringLiteral("FMF%1").arg(keyC)));
     EXPECT_EQ(Notes().Count(), 0);
 }
 
@@ -270,9 +274,8 @@ TEST_F(NoteTest, OversizedPlacementStoreCountsAsEmpty)
     Notes().Delete(a);
     EXPECT_EQ(Notes().Count(), 1);
 
-    IniFile store = app.PlacementStore();
-    store.WriteString(QStringLiteral("ORVA_FormMain"), QStringLiteral("Size"), QStringLiteral("1"));
-    store.UpdateFile();
+    app.PlacementStore().WriteString(QStringLiteral("ORVA_FormMain"), QStringLiteral("Size"), QStringLiteral("1"));
+    app.SavePlacementStore();
     EXPECT_EQ(folder.Read(QStringLiteral("FormStat.qvfs")), QByteArray("[ORVA_FormMain]\r\nSize=1\r\n"));
 }
 

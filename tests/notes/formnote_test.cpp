@@ -1,5 +1,6 @@
 #include "notes/formnote.h"
 
+#include "model/utilities.h"
 #include "platform/inifile.h"
 
 #include <QMenu>
@@ -25,8 +26,7 @@ protected:
 
     QString Placement(const QString &section, const QString &key)
     {
-        const IniFile store(folder.File(QStringLiteral("FormStat.qvfs")));
-        return store.ReadString(section, key, QStringLiteral("<none>"));
+        return app.PlacementStore().ReadString(section, key, QStringLiteral("<none>"));
     }
 
     // A press and a drag of the left button between two points of the frame.
@@ -69,6 +69,32 @@ TEST_F(FormNoteTest, ANoteOnTheDesktopGetsItsWindowWithTheDefaults)
     EXPECT_FALSE(FrameOf(note)->PartVisible(Part::PanelFormControl));
     EXPECT_EQ(FrameOf(note)->PartHint(Part::SBExchangeFocus),
         QStringLiteral("Switch to the corresponding note window on the desktop."));
+}
+
+// A note's own place may be anywhere on the screen; its new window must not touch an edge, where
+// auto-hide would park it at once.
+TEST_F(FormNoteTest, ANewDesktopWindowOpensClearOfEveryScreenEdge)
+{
+    const QRect screen = TQvForm::PrimaryScreenRect();
+    const QPoint places[] = { { 0, 0 }, { screen.width() - 1, screen.height() - 1 }, { screen.width() - 100, 10 },
+        { 10, screen.height() - 50 }, { screen.width() / 2, screen.height() / 2 } };
+    for (const QPoint place : places) {
+        TQvNote *note = AddNote(QStringLiteral("Placed"), [place](TQvNote &n) {
+            n.SetPos(TQvUtilities::PackPoint(place));
+            n.SetShowOnDesktop(true);
+        });
+        TFormNote *window = WindowOf(note);
+        ASSERT_TRUE(window);
+        const QRect at = window->geometry();
+        EXPECT_TRUE(screen
+                        .marginsRemoved(QMargins(
+                            TQvForm::SnapDistance, TQvForm::SnapDistance, TQvForm::SnapDistance, TQvForm::SnapDistance))
+                        .contains(at))
+            << place.x() << "," << place.y() << " -> " << at.x() << "," << at.y();
+        TQvEdges edges { at.left(), at.top(), at.left() + at.width(), at.top() + at.height() };
+        EXPECT_EQ(TQvForm::ClampRect(edges, at.size(), screen).toInt(), 0)
+            << "anchored at " << place.x() << "," << place.y();
+    }
 }
 
 TEST_F(FormNoteTest, FoldingKeepsTheUnfoldedSizeWhichIsWhatIsStored)

@@ -1,11 +1,13 @@
 #include "platform/inifile.h"
 
 #include "persistence/error.h"
+#include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -363,4 +365,80 @@ TEST_F(IniFileWriteTest, FailsNamingTheFileWhenItsFolderIsMissing)
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
     ExpectErrorNaming(path, [&] { ini.UpdateFile(); });
     EXPECT_FALSE(QDir(Path(QStringLiteral("missing"))).exists());
+}
+
+// The section look-up kept while lines come and go finds what a fresh read of the written file
+// finds: the first section of each name, whatever the case, after keys, sections and whole
+// appended sections were added and sections erased in any order.
+TEST_F(IniFileWriteTest, LookUpsAfterManyChangesMatchAFreshRead)
+{
+    WriteBytes("; head\r\n[A]\r\nk=0\r\n\r\n[b]\r\nk=1\r\n[a]\r\nk=2\r\n[\u00C4x]\r\nk=3\r\n");
+    IniFile ini(Path());
+    const QStringList names { "A", "a", "B", "c", "D", "\u00E4X", "\u00C4x" };
+    const QStringList keys { "k", "K", "n", "m" };
+    std::mt19937 random(15);
+    const auto pick = [&random](const QStringList &from) { return from[int(random() % from.size())]; };
+    for (int step = 0; step < 400; ++step) {
+        const QString name = pick(names);
+        switch (random() % 5) {
+        case 0:
+            ini.EraseSection(name);
+            break;
+        case 1:
+            ini.AppendLines(QStringLiteral("[%1]\r\nk=appended %2\r\n").arg(name).arg(step));
+            break;
+        default:
+            ini.WriteString(name, pick(keys), QString::number(step));
+            break;
+        }
+        ini.UpdateFile();
+        const IniFile fresh(Path());
+        for (const QString &section : names) {
+            ASSERT_EQ(ini.SectionExists(section), fresh.SectionExists(section)) << step;
+            for (const QString &key : keys)
+                ASSERT_EQ(ini.ReadString(section, key, "-"), fresh.ReadString(section, key, "-")) << step;
+        }
+    }
+}
+
+using KeptIniFileTest = IniFileTest;
+
+TEST_F(KeptIniFileTest, ReadsAgainOnlyWhenTheFileChangedAndNothingWaits)
+{
+    WriteBytes("[S]\r\nk=1\r\n");
+    KeptIniFile kept;
+    IniFile &first = kept.File(Path());
+    EXPECT_EQ(first.ReadString("S", "k", {}), "1");
+
+    // Another writer replaced it: read again, into the same object.
+    WriteBytes("[S]\r\nk=22\r\n");
+    EXPECT_EQ(&kept.File(Path()), &first);
+    EXPECT_EQ(first.ReadString("S", "k", {}), "22");
+
+    // A change waits: the file on disk does not overwrite it, and the change is what is written.
+    first.WriteString("S", "mine", "3");
+    WriteBytes("[S]\r\nk=4444\r\n");
+    EXPECT_EQ(kept.File(Path()).ReadString("S", "mine", {}), "3");
+    kept.Save();
+    EXPECT_EQ(ReadBytes(), QByteArray("[S]\r\nk=22\r\nmine=3\r\n"));
+    EXPECT_FALSE(first.Modified());
+}
+
+TEST_F(KeptIniFileTest, SavesOnlyChangesAndKeepsThemWhenTheWriteFails)
+{
+    WriteBytes("[S]\r\nk=1\r\n");
+    KeptIniFile kept;
+    kept.File(Path()).WriteString("S", "k", "1");
+    kept.Save();
+    EXPECT_EQ(ReadBytes(), QByteArray("[S]\r\nk=1\r\n")) << "the same value is no change";
+
+    kept.File(Path()).WriteString("S", "k", QString(5000, u'x'));
+    {
+        const FileSizeLimit limit(100);
+        EXPECT_THROW(kept.Save(), EQvError);
+    }
+    EXPECT_EQ(ReadBytes(), QByteArray("[S]\r\nk=1\r\n"));
+    EXPECT_TRUE(kept.File(Path()).Modified());
+    kept.Save();
+    EXPECT_EQ(ReadBytes().size(), 5009);
 }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -508,6 +509,29 @@ TEST_F(FormTest, SizeableWindowResizesByItsOuterPixels)
     EXPECT_EQ(dialog->size(), QSize(300, 200));
 }
 
+// A resize by the outer pixels lasts exactly as long as the button is down: a click as short as
+// can be resizes nothing, and a resize whose release went astray (taken by a grab elsewhere) ends
+// at the next move without the button instead of following the pointer.
+TEST_F(FormTest, EdgeResizeEndsWithTheButton)
+{
+    auto *form = new TTestForm(&app);
+    form->setGeometry(100, 100, 300, 200);
+    form->show();
+    QWindow *native = form->windowHandle();
+    QTest::mousePress(native, Qt::LeftButton, {}, { 299, 100 });
+    QTest::mouseRelease(native, Qt::LeftButton, {}, { 299, 100 });
+    QTest::mouseMove(native, { 150, 100 });
+    EXPECT_EQ(form->geometry(), QRect(100, 100, 300, 200)) << "after a short click";
+
+    QTest::mousePress(native, Qt::LeftButton, {}, { 299, 100 });
+    QMouseEvent lost(QEvent::MouseMove, QPointF(250, 100), native->mapToGlobal(QPointF(250, 100)), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(native, &lost);
+    QTest::mouseMove(native, { 200, 120 });
+    EXPECT_EQ(form->geometry(), QRect(100, 100, 300, 200)) << "after a release that never arrived";
+    QTest::mouseRelease(native, Qt::LeftButton, {}, { 200, 120 });
+}
+
 TEST_F(FormTest, HintLineFollowsTheControlUnderTheCursor)
 {
     auto *form = new TTestForm(&app);
@@ -553,7 +577,7 @@ TEST_F(FormTest, NeverShownWindowWritesItsPlacementWhenFreedAfterLoadingItOnce)
         auto *form = new TPlacedForm(&app, QStringLiteral("FMF17"));
         form->resize(100, 100);
         free(form);
-        const IniFile store(folder.File(QStringLiteral("FormStat.qvfs")));
+        const IniFile &store = app.PlacementStore();
         EXPECT_EQ(store.ReadString(QStringLiteral("FMF17"), QStringLiteral("Size"), {}).toInt(),
             TQvUtilities::PackPoint({ 320, 210 }))
             << how;
@@ -751,32 +775,83 @@ TEST_F(FormTest, SlidingOutLeavesTheWindowManagersCareUntilTheWindowIsBackAndPai
     form->removeEventFilter(&counter);
 }
 
-TEST(FormScreenRules, AWindowOffEveryScreenComesBackAndAnyOtherStays)
+TEST(FormScreenRules, AWindowIsFittedOntoTheScreenThatHoldsMostOfIt)
 {
-    const QList<QRect> screens { QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768) };
+    // A 1280 x 800 primary screen with a 30-pixel panel at its bottom, a second one to its right.
+    const QList<TQvScreenArea> screens { { QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 770) },
+        { QRect(1280, 0, 1024, 768), QRect(1280, 0, 1024, 768) } };
     const struct
     {
+        const char *what;
         QRect window;
-        QPoint expected;
+        QRect expected;
     } cases[] = {
-        { { -297, 100, 300, 530 }, { -297, 100 } }, // scrolled out: 3 pixels on screen
-        { { 1400, 100, 300, 200 }, { 1400, 100 } }, // on the second screen
-        { { -1500, 100, 300, 200 }, { 0, 100 } },
-        { { 2500, 900, 300, 200 }, { 980, 600 } },
-        { { 100, -1999, 300, 200 }, { 100, 0 } },
+        { "fully on the primary screen", { 100, 100, 300, 200 }, { 100, 100, 300, 200 } },
+        { "parked flush with the bottom edge, over the panel", { 100, 600, 300, 200 }, { 100, 600, 300, 200 } },
+        { "fully on the second screen", { 1400, 100, 300, 200 }, { 1400, 100, 300, 200 } },
+        { "scrolled out to the left", { -297, 100, 300, 200 }, { 0, 100, 300, 200 } },
+        { "scrolled out at the right of the second screen", { 2301, 100, 300, 200 }, { 2004, 100, 300, 200 } },
+        { "mostly on the second screen", { 1200, 600, 300, 200 }, { 1280, 568, 300, 200 } },
+        { "mostly on the primary screen", { 1100, 700, 300, 200 }, { 980, 570, 300, 200 } },
+        { "off every screen", { -1500, 900, 300, 200 }, { 0, 570, 300, 200 } },
+        { "above every screen", { 100, -1999, 300, 200 }, { 100, 0, 300, 200 } },
+        { "wider than the screen", { 40, 10, 1999, 200 }, { 0, 10, 1280, 200 } },
+        { "taller than the free area", { 1500, 50, 300, 1060 }, { 1500, 0, 300, 768 } },
+        { "larger than the primary screen both ways", { -10, -10, 1999, 1999 }, { 0, 0, 1280, 770 } },
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TQvForm::BackOnScreen(c.window, screens), c.expected) << c.window.x() << "," << c.window.y();
+        EXPECT_EQ(TQvForm::FitOnScreen(c.window, screens), c.expected) << c.what;
+    EXPECT_EQ(TQvForm::FitOnScreen({ 5, 5, 10, 10 }, {}), QRect(5, 5, 10, 10)) << "no screen: left alone";
 }
 
-TEST_F(FormTest, StoredPlacementOffEveryScreenIsBroughtBack)
+TEST(FormScreenRules, ANewWindowKeepsClearOfEveryEdge)
 {
-    folder.Write(QStringLiteral("FormStat.qvfs"),
-        "[FMF9]\r\nSize=" + QByteArray::number(TQvUtilities::PackPoint({ 300, 200 }))
-            + "\r\nPos=" + QByteArray::number(TQvUtilities::PackPoint({ -1900, 50 })) + "\r\n");
-    TPlacedForm form(&app, QStringLiteral("FMF9"));
-    form.show();
-    EXPECT_EQ(form.pos(), QPoint(TQvForm::PrimaryScreenRect().left(), 50));
+    const QRect area(0, 0, 1280, 1024);
+    const QSize size(240, 160);
+    const int d = TQvForm::SnapDistance;
+    const struct
+    {
+        QPoint wanted;
+        QPoint expected;
+    } cases[] = {
+        { { 500, 400 }, { 500, 400 } },
+        { { 0, 0 }, { d, d } },
+        { { 1279, 1023 }, { 1280 - 240 - d, 1024 - 160 - d } },
+        { { 1100, 900 }, { 1280 - 240 - d, 1024 - 160 - d } },
+        { { -50, 870 }, { d, 1024 - 160 - d } },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TQvForm::NewWindowPlace(c.wanted, size, area), c.expected) << c.wanted.x() << "," << c.wanted.y();
+    EXPECT_EQ(TQvForm::NewWindowPlace({ 0, 0 }, size, QRect(100, 50, 250, 170)), QPoint(105, 55))
+        << "no room for the distance: in the middle";
+}
+
+// A stored placement that cannot be shown as it is: off the screen, larger than it, or with a
+// size that no window has (a negative packed value).
+TEST_F(FormTest, StoredPlacementIsShownFullyOnTheScreen)
+{
+    const QRect screen = TQvForm::PrimaryScreenRect();
+    const auto pack = [](int a, int b) { return QString::number(TQvUtilities::PackPoint({ a, b })); };
+    const struct
+    {
+        const char *what;
+        QString size, pos;
+        QRect expected;
+    } cases[] = {
+        { "off every screen", pack(300, 200), pack(-1900, 50), { screen.left(), 50, 300, 200 } },
+        { "scrolled out to its strip", pack(300, 200), pack(screen.right() - 2, 50),
+            { screen.right() + 1 - 300, 50, 300, 200 } },
+        { "wider than the screen", pack(1999, 200), pack(0, 30), { 0, 30, screen.width(), 200 } },
+        { "negative packed size", pack(-300, -200), pack(40, 30), { 40, 30, 367, 302 } },
+    };
+    for (const auto &c : cases) {
+        app.PlacementStore().EraseSection(QStringLiteral("FMF9"));
+        app.PlacementStore().AppendLines(QStringLiteral("[FMF9]\r\nSize=%1\r\nPos=%2\r\n").arg(c.size, c.pos));
+        TPlacedForm form(&app, QStringLiteral("FMF9"));
+        form.resize(367, 302);
+        form.show();
+        EXPECT_EQ(form.geometry(), c.expected) << c.what;
+    }
 }
 
 TEST(FormLook, CaptionTextAndButtonsStandOutFromTheCaptionBar)

@@ -5,5 +5,6 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     windows/formmanager_test.cpp
     windows/formmsg_test.cpp
     windows/formtexts_test.cpp
+    windows/placementstore_test.cpp
     windows/popupmachine_test.cpp
 )
