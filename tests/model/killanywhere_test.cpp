@@ -81,7 +81,7 @@ protected:
         {
             TQvAppObj app(source.Path());
             app.Options()->LoadDefaults();
-            IniFile store = app.PlacementStore();
+            IniFile &store = app.PlacementStore();
             for (const char *caption : { "A", "B", "C", "D", "E" }) {
                 TQvCategory *category = app.CategoryManager()->NewCategory();
                 category->SetCaption(QString::fromLatin1(caption));
@@ -145,7 +145,7 @@ protected:
                 copy->SetNoteText(QStringLiteral("changed since"));
             notes.AddItem(copy);
         }
-        IniFile store = other.PlacementStore();
+        IniFile &store = other.PlacementStore();
         for (int i = 0; i < 20; ++i)
             AddNote(other, QStringLiteral("library%1").arg(i), i % 2 ? similar->Key() : fresh->Key(),
                 i < 5 ? &store : nullptr);

@@ -230,6 +230,7 @@ TEST_F(NotesContainerManagerTest, BulkWorkOnTheListLaysOutOnceAndDeletingASelect
     TQvNoteManager reloaded(&app);
     reloaded.LoadFromFile(folder.File(QStringLiteral("Notes.qvnl")));
     EXPECT_EQ(reloaded.Count(), 3);
+    app.SavePlacementStore();
     EXPECT_EQ(folder.Read(QStringLiteral("FormStat.qvfs")), "[ORVA_FormMain]\r\nPos=2\r\n");
 
     // Notes moved into a category in one batch: one layout, at the batch's closing notice.
