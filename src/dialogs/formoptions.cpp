@@ -538,8 +538,10 @@ void TFormOptions::SBBrowseForAlarmFileClick()
         chosen = m_chooseAlarmFile(current);
     } else {
         QvSystemDialog::Run(this, [this, &current, &chosen] {
-            chosen = QFileDialog::getOpenFileName(
-                this, QStringLiteral("Alarm Sound"), current, QStringLiteral("Wave Files (*.wav)"));
+            QFileDialog dialog(this, QStringLiteral("Alarm Sound"), current, QStringLiteral("Wave Files (*.wav)"));
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            if (QvSystemDialog::Exec(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+                chosen = dialog.selectedFiles().constFirst();
         });
     }
     if (chosen.isEmpty())

@@ -1266,12 +1266,10 @@ QString TORVA_FormMain::RunLibraryDialog(bool save)
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QStringLiteral("ovl"));
-        // Every window of ours is disabled meanwhile; modal to the whole application it would also
-        // keep the tray icon from taking clicks.
         dialog.setWindowModality(Qt::WindowModal);
         if (m_libraryDialogHook)
             chosen = m_libraryDialogHook(&dialog);
-        else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        else if (QvSystemDialog::Exec(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().constFirst();
     });
     return chosen;
