@@ -139,6 +139,7 @@ bool TFormInit::RunStartup()
     try {
         SetStage(QStringLiteral("Creating global application object..."));
         m_appObj = new TQvAppObj(m_appPath);
+        Q_EMIT AppObjCreated(m_appObj);
         Stages();
     } catch (const EQvError &e) {
         ShowCriticalError(CriticalErrorText(e.Message(), m_stage));

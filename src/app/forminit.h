@@ -45,6 +45,11 @@ public:
     TQvAppObj *CreatedAppObj() const { return m_appObj; }
     TQvCClock *ClockTheme() const { return m_clockTheme; }
 
+Q_SIGNALS:
+    // The first stage made the application object; whoever runs the start owns it from now on
+    // (the splash is freed with the other windows, before it).
+    void AppObjCreated(TQvAppObj *app);
+
 private:
     void Stages();
     // Shows the critical error; tests replace it to answer the box themselves.

@@ -65,6 +65,8 @@ int main(int argc, char *argv[])
     }
 
     splash = new TFormInit;
+    // Kept here: a shut-down from the program's own menu frees the splash before the loop ends.
+    QObject::connect(splash, &TFormInit::AppObjCreated, [&appObject](TQvAppObj *created) { appObject = created; });
     // The start holds the message loop: its stages and long loads look at the end signals themselves.
     QvInterruption::SetCheck(&TQvSessionEnd::EndRequested);
     splash->EnsureInitialized();

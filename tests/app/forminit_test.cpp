@@ -89,6 +89,7 @@ TEST(FormInitTest, StartupLoadsEverythingAndWritesDefaultOptions)
     const QByteArray store = folder.Read(QStringLiteral("FormStat.qvfs"));
     EXPECT_TRUE(store.contains("[ORVA_FormMain]")) << store.toStdString();
     EXPECT_TRUE(store.contains("Pos=280120")) << store.toStdString();
+    delete app;
 }
 
 TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
@@ -137,6 +138,8 @@ TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
     EXPECT_TRUE(QFile::exists(folder.File(QStringLiteral("Options.qvod"))));
     if (TQvFormManager *manager = TQvFormManager::Of(splash.CreatedAppObj()))
         manager->UnregisterForm(&splash);
+    QvShutdown::Shutdown(splash.CreatedAppObj());
+    delete splash.CreatedAppObj();
 }
 
 // Neither an oversized language file (it counts as missing) nor an oversized placement store (it
@@ -159,6 +162,8 @@ TEST(FormInitTest, OversizedLanguageFileAndPlacementStoreDoNotStopTheStart)
     ASSERT_NE(manager->MainForm(), nullptr);
     EXPECT_TRUE(manager->MainForm()->isVisible());
     manager->UnregisterForm(&splash);
+    QvShutdown::Shutdown(app);
+    delete app;
 }
 
 TEST(FormInitTest, SplashIsItsPictureAndTheBusyWindowIsCentred)
