@@ -433,7 +433,8 @@ void TFormOptions::LoadControls()
     m_upDownSnooze->setValue(s.SnoozeAmout());
     m_comboUnitSnooze->setCurrentIndex(s.SnoozeUnit());
     m_upDownHeight->setValue(s.InListNoteHeight());
-    m_checkAutoStart->setChecked(s.StartAtWinStartup());
+    // A copy that cannot start with the session does not claim to: the setting waits for an installed one.
+    m_checkAutoStart->setChecked(s.StartAtWinStartup() && m_checkAutoStart->isEnabled());
     m_colorDLHighlight->SetSelected(s.AlarmHighlightColor());
     m_colorDL->SetSelected(s.DeadlineHighlightColor());
     m_colorHLBack->SetSelected(s.HighlightBackground());
@@ -460,7 +461,8 @@ void TFormOptions::StoreControls()
     s.SetDeadlineHighlightColor(m_colorDL->Selected());
     s.SetHighlightBackground(m_colorHLBack->Selected());
     s.SetHighlightColor(m_colorHLFore->Selected());
-    s.SetStartAtWinStartup(m_checkAutoStart->isChecked());
+    if (m_checkAutoStart->isEnabled())
+        s.SetStartAtWinStartup(m_checkAutoStart->isChecked());
 }
 
 void TFormOptions::ApplySettings()

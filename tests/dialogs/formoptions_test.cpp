@@ -261,10 +261,13 @@ TEST_F(FormOptionsTest, AutostartBoxOfAProgramThatIsNotInstalledIsOffAndSaysWhy)
     EXPECT_TRUE(reason->isVisible());
     EXPECT_TRUE(reason->text().contains(QLatin1String("installed")));
 
-    trial->CheckBoxAutoStart()->setChecked(true);
+    // The setting is on, but this copy does not claim it, and keeps it for an installed one.
+    ASSERT_TRUE(app.Options()->Settings()->StartAtWinStartup());
+    EXPECT_FALSE(trial->CheckBoxAutoStart()->isChecked());
     EXPECT_TRUE(trial->BitBtnApplyClick());
     EXPECT_FALSE(trial->LabelApplyProblem()->isVisible());
     EXPECT_FALSE(QFile::exists(AutoStartEntry()));
+    EXPECT_TRUE(StoredOptions()->Settings()->StartAtWinStartup());
 }
 
 TEST_F(FormOptionsTest, HeightPreviewScalesWhileTurningOnly)
