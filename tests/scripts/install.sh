@@ -21,7 +21,8 @@ mkdir -p "$HOME"
 cp -r "$run_dir" "$work/run"
 rm -f "$work/run"/{Options.qvod,FormStat.qvfs,.orvella.lock}
 data_files=(Notes.qvnl Categories.qvcl Options.qvod FormStat.qvfs)
-launcher="$XDG_DATA_HOME/applications/orvella.desktop"
+launcher="$XDG_DATA_HOME/applications/io.github.orvella.Orvella.desktop"
+old_launcher="$XDG_DATA_HOME/applications/orvella.desktop"
 autostart="$XDG_CONFIG_HOME/autostart/orvella.desktop"
 
 check_installed() { # prefix exec-line
@@ -31,6 +32,8 @@ check_installed() { # prefix exec-line
     [ -f "$prefix/help/index.html" ] || fail "no help page"
     [ -f "$prefix/Language/Default.qvlp" ] || fail "no language file"
     grep -qxF "Exec=$2" "$launcher" || fail "launcher Exec is not $2: $(grep ^Exec "$launcher")"
+    grep -qxF "Exec=$2 --new-note" "$launcher" || fail "the New Note action does not start $2: $(grep ^Exec "$launcher")"
+    [ ! -e "$old_launcher" ] || fail "the launcher of an earlier version was left"
     grep -qx 'Icon=orvella' "$launcher" || fail "launcher without Icon=orvella"
     for size in 16x16 48x48 256x256; do
         [ -f "$XDG_DATA_HOME/icons/hicolor/$size/apps/orvella.png" ] || fail "no $size icon"
@@ -63,6 +66,8 @@ mkdir -p "$prefix/libraries"
 echo "library" >"$prefix/libraries/work.ovl"
 mkdir -p "$(dirname "$autostart")"
 printf '[Desktop Entry]\nType=Application\nName=Orvella\nExec="/somewhere/build/release/bin/orvella"\n' >"$autostart"
+# The launcher as earlier versions named it.
+cp "$launcher" "$old_launcher"
 
 # An update from a newer build: one file more, one less; the user's data stays.
 echo "new" >"$work/run/added.txt"
@@ -99,10 +104,10 @@ done
 [ ! -e "$autostart" ] || fail "autostart entry of the removed program left"
 [ -f "$prefix/libraries/work.ovl" ] || fail "a file of the user in the program folder was removed"
 
-# A folder with a space and a quote: the Exec value quotes and escapes it.
-prefix="$work/my \"apps\"/orvella"
+# A folder with a space, a quote and an ampersand: the Exec value quotes and escapes it.
+prefix="$work/my \"apps\" & co/orvella"
 "$install" --from "$work/run" --prefix "$prefix" >"$work/out" 2>&1 || fail "install: $(cat "$work/out")"
-check_installed "$prefix" "\"$work/my \\\\\"apps\\\\\"/orvella/orvella\""
+check_installed "$prefix" "\"$work/my \\\\\"apps\\\\\" & co/orvella/orvella\""
 
 # Uninstall with the data leaves nothing of the installation.
 "$install" --uninstall --remove-data --prefix "$prefix" >"$work/out" 2>&1 || fail "uninstall: $(cat "$work/out")"
