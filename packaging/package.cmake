@@ -22,6 +22,10 @@ install(FILES
     "${ORVELLA_RUN_DIR}/Notes.qvnl" "${ORVELLA_RUN_DIR}/Categories.qvcl" "${ORVELLA_RUN_DIR}/DefClock.qvcp"
     "${ORVELLA_RUN_DIR}/alarm.wav"
     DESTINATION "${ORVELLA_RESOURCE_DESTINATION}")
+# The mark of an installed program, which may write the login autostart entry.
+file(WRITE "${CMAKE_BINARY_DIR}/packaging/.orvella-installed"
+    "Installed by the Debian package: this copy of Orvella may start when the user logs in.\n")
+install(FILES "${CMAKE_BINARY_DIR}/packaging/.orvella-installed" DESTINATION "${ORVELLA_RESOURCE_DESTINATION}")
 install(FILES "${ORVELLA_RUN_DIR}/Language/Default.qvlp" DESTINATION "${ORVELLA_RESOURCE_DESTINATION}/Language")
 foreach(file ${ORVELLA_HELP_FILES})
     get_filename_component(folder "${file}" DIRECTORY)

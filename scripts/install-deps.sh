@@ -1,30 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Orvella needs to build, run and test, and to build and check its own
-# Debian package; does nothing when all are present.
-# Usage: install-deps.sh [package]
-#   package  only the tools that build and check the Debian package (scripts/package.sh)
+# Installs the Debian packages of the groups named (all of them without one); does nothing when all
+# are present.
+#   run      what building and running Orvella need
+#   test     what the tests, the end-to-end tests, the benchmarks and the format check need besides
+#   package  what building and checking the Debian package needs besides (scripts/package.sh and
+#            its test): CPack's Debian generator (dpkg-dev for the library dependencies, file to
+#            find the programs), the manual pages' maker, the package's and its metadata's checkers
 set -euo pipefail
 
-# CPack's Debian generator (dpkg-dev for the library dependencies, file to find the programs), the
-# manual pages' maker and the checkers of the package, its launcher and its AppStream metadata.
-package_tools=(dpkg-dev file help2man lintian desktop-file-utils appstream)
-
-packages=(
-    build-essential cmake ninja-build pkg-config clang-format
+run_packages=(
+    build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
-    zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+    zlib1g-dev
+)
+test_packages=(
+    clang-format libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool
     openbox trayer x11-utils imagemagick pulseaudio pulseaudio-utils jq
-    "${package_tools[@]}"
 )
-case "${1:-}" in
-"") ;;
-package) packages=("${package_tools[@]}") ;;
-*)
-    echo "Usage: $0 [package]" >&2
-    exit 2
-    ;;
-esac
+package_packages=(dpkg-dev file help2man lintian desktop-file-utils appstream)
+
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(run test package)
+packages=()
+for group in "${groups[@]}"; do
+    case $group in
+    run) packages+=("${run_packages[@]}") ;;
+    test) packages+=("${test_packages[@]}") ;;
+    package) packages+=("${package_packages[@]}") ;;
+    *)
+        echo "Usage: $0 [run] [test] [package]" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -108,7 +108,7 @@ QString AutoStartMismatch(bool enabled)
     Q_UNUSED(enabled);
     return {};
 #else
-    if (QvAutoStart::Suppressed())
+    if (QvAutoStart::Suppressed() || QvAutoStart::InstalledProgram().isEmpty())
         return {};
     const QString entry = QvAutoStart::EntryPath();
     if (QFileInfo::exists(entry) == enabled)
@@ -307,11 +307,23 @@ QWidget *TFormOptions::BuildGeneralPage()
     m_panelNewHeight = heightPanel("PanelNewHeight", QStringLiteral("New Note Height"), HeightPanelSize.width() + 8);
     form->addWidget(preview, row++, 0, 1, 3);
 
-    m_checkAutoStart = new QCheckBox(QStringLiteral("Start Orvella automatically at &Windows startup."), page);
+    m_checkAutoStart = new QCheckBox(QStringLiteral("Start Orvella when I &log in."), page);
     m_checkAutoStart->setObjectName(QStringLiteral("CheckBoxAutoStart"));
     m_checkAutoStart->setToolTip(
-        QStringLiteral("Check this box if you would like Orvella to start automatically at Windows startup."));
+        QStringLiteral("Check this box if you would like Orvella to start when you log in to your desktop."));
     form->addWidget(m_checkAutoStart, row++, 0, 1, 3);
+    // Only an installed program may start with the session; a trial copy says why the box is off.
+    if (QvAutoStart::InstalledProgram().isEmpty()) {
+        m_checkAutoStart->setEnabled(false);
+        auto *reason = new QLabel(
+            QStringLiteral("Only an installed Orvella can start when you log in: this copy runs from a build or "
+                           "trial folder."),
+            page);
+        reason->setObjectName(QStringLiteral("LabelAutoStartReason"));
+        reason->setWordWrap(true);
+        m_checkAutoStart->setToolTip(reason->text());
+        form->addWidget(reason, row++, 0, 1, 3);
+    }
     form->setRowStretch(row, 1);
     form->setColumnStretch(2, 1);
     return page;

@@ -176,6 +176,10 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
     m_trayIcon->show();
 
     connect(m_instancePort, &TQvInstancePort::ComeForward, this, &TORVA_FormMain::BringForward);
+    connect(m_instancePort, &TQvInstancePort::NewNoteRequested, this,
+        [this] { WindowMessage(QvSingleInstance::NewNoteMessage, 0, 0); });
+    connect(m_instancePort, &TQvInstancePort::QuitRequested, this,
+        [this] { WindowMessage(QvSingleInstance::QuitMessage, 0, 0); });
     m_instancePort->Listen();
 
     m_imageClock = new TQvClockImage(PanelBackground());
@@ -644,6 +648,19 @@ qint64 TORVA_FormMain::WindowMessage(quint32 message, qint64 wParam, qint64 lPar
         return QvSingleInstance::RecognitionValue;
     if (message == QvMessages::InstanceComeForward) {
         BringForward();
+        return 0;
+    }
+    if (message == QvSingleInstance::NewNoteMessage) {
+        // As from the tray's menu, which holds the command back while a dialog waits: the dialog is
+        // then what comes forward.
+        if (QApplication::activeModalWidget())
+            BringForward();
+        else
+            m_actionNewNoteInList->trigger();
+        return 0;
+    }
+    if (message == QvSingleInstance::QuitMessage) {
+        m_actionExitProgram->trigger();
         return 0;
     }
     if (m_notesManager && message == QvMessages::NotesChanged)
@@ -1357,7 +1374,7 @@ void TORVA_FormMain::ImportBin()
 QString TORVA_FormMain::HelpFile() const
 {
     const TQvAppObj *app = AppObj();
-    return app ? app->AppPath() + QStringLiteral("help/index.html") : QString();
+    return app ? app->ResourcePath() + QStringLiteral("help/index.html") : QString();
 }
 
 void TORVA_FormMain::ShowHelp()

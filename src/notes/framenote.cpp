@@ -2022,7 +2022,7 @@ void TFrameNote::ButtonSaveMeClick()
         component->setToolTip(PartHint(part));
         QvControlTag::Set(component, PartTag(part));
     }
-    RunCommand([this] { QvFormTexts::SaveFormTexts(this, m_appObj->LanguageFilePath()); });
+    RunCommand([this] { QvFormTexts::SaveFormTexts(this, m_appObj->WritableLanguageFilePath()); });
 }
 
 // ---- Editing in place ----

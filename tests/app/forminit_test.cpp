@@ -91,6 +91,33 @@ TEST(FormInitTest, StartupLoadsEverythingAndWritesDefaultOptions)
     EXPECT_TRUE(store.contains("Pos=280120")) << store.toStdString();
 }
 
+// An installed program: the resources in a folder of their own, the data folder empty. The start
+// copies the default notes and categories over and writes only into the data folder.
+TEST(FormInitTest, StartupFillsAnEmptyDataFolderAndLeavesTheProgramFolderAlone)
+{
+    TestAppFolder program;
+    Install(program);
+    const QStringList shipped = AllEntries(program.Path());
+    TestAppFolder data;
+    TFormInit splash(data.Path(), program.Path());
+    ASSERT_TRUE(splash.RunStartup());
+    TQvAppObj *app = splash.CreatedAppObj();
+    EXPECT_EQ(data.Read(QStringLiteral("Notes.qvnl")), program.Read(QStringLiteral("Notes.qvnl")));
+    EXPECT_EQ(data.Read(QStringLiteral("Categories.qvcl")), program.Read(QStringLiteral("Categories.qvcl")));
+    EXPECT_GT(app->NoteManager()->Count(), 0);
+    EXPECT_TRUE(QFile::exists(data.File(QStringLiteral("Options.qvod"))));
+    EXPECT_EQ(app->Options()->Settings()->AlarmFile(), program.File(QStringLiteral("alarm.wav")));
+    EXPECT_EQ(app->LanguageFilePath(), program.File(QStringLiteral("Language/Default.qvlp")));
+    EXPECT_EQ(AllEntries(program.Path()), shipped);
+
+    TQvFormManager *manager = TQvFormManager::Of(app);
+    manager->UnregisterForm(&splash);
+    qobject_cast<TORVA_FormMain *>(manager->MainForm())->ShutDown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(AllEntries(program.Path()), shipped) << "the shut-down too writes into the data folder only";
+    EXPECT_TRUE(QFile::exists(data.File(QStringLiteral("FormStat.qvfs"))));
+}
+
 TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
 {
     EXPECT_EQ(TFormInit::CriticalErrorCaption(), QStringLiteral("Orvella Critical Error"));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -237,6 +238,33 @@ TEST_F(FormOptionsTest, AutostartThatCannotBeWrittenIsReportedAndTheOtherSetting
     EXPECT_TRUE(dialog->BitBtnApplyClick());
     EXPECT_FALSE(dialog->LabelApplyProblem()->isVisible());
     EXPECT_TRUE(QFile::exists(AutoStartEntry()));
+}
+
+// A copy run from a build folder must not make the session start it: its box is off and says why,
+// and Apply neither writes the entry nor reports that it could not.
+TEST_F(FormOptionsTest, AutostartBoxOfAProgramThatIsNotInstalledIsOffAndSaysWhy)
+{
+    EXPECT_TRUE(dialog->CheckBoxAutoStart()->isEnabled());
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("LabelAutoStartReason")), nullptr);
+    EXPECT_EQ(
+        dialog->CheckBoxAutoStart()->text().remove(QLatin1Char('&')), QStringLiteral("Start Orvella when I log in."));
+
+    QvAutoStart::SetInstalledProgram(QString());
+    const auto restore = qScopeGuard([] { QvAutoStart::SetInstalledProgram(QvAutoStart::ExecutablePath()); });
+    QFile::remove(AutoStartEntry());
+    auto *trial = new TFormOptions(&app);
+    trial->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(trial->CheckBoxAutoStart()->isEnabled());
+    const auto *reason = trial->findChild<QLabel *>(QStringLiteral("LabelAutoStartReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_TRUE(reason->text().contains(QLatin1String("installed")));
+
+    trial->CheckBoxAutoStart()->setChecked(true);
+    EXPECT_TRUE(trial->BitBtnApplyClick());
+    EXPECT_FALSE(trial->LabelApplyProblem()->isVisible());
+    EXPECT_FALSE(QFile::exists(AutoStartEntry()));
 }
 
 TEST_F(FormOptionsTest, HeightPreviewScalesWhileTurningOnly)

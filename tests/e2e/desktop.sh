@@ -49,10 +49,15 @@ start_desktop() {
         unset 'started[-1]'
     done
     xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || fail "trayer did not start"
-    # Every start gets a private runtime folder: the single-instance lock and socket go there.
+    # Every start gets a private home and runtime folder: the single-instance lock and socket go
+    # there. The program keeps its data in its copy ($work/app), as a portable copy does, unless a
+    # test says otherwise; nothing reaches the user's own data folder.
+    export HOME="$work/home"
     export XDG_RUNTIME_DIR="$work/runtime"
     export XDG_CONFIG_HOME="$work/config"
-    mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+    export ORVELLA_DATA_DIR="$work/app"
+    unset XDG_DATA_HOME
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
     chmod 700 "$XDG_RUNTIME_DIR"
     rm -rf "$work/app"
     cp -r "$run_dir" "$work/app"

@@ -17,7 +17,7 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root" || fail "the package cannot be unpacked"
 
 # What a desktop, the manual and dpkg look for, where they look.
-for file in usr/bin/orvella usr/share/orvella/Notes.qvnl usr/share/orvella/Categories.qvcl \
+for file in usr/bin/orvella usr/share/orvella/.orvella-installed usr/share/orvella/Notes.qvnl usr/share/orvella/Categories.qvcl \
     usr/share/orvella/DefClock.qvcp usr/share/orvella/alarm.wav usr/share/orvella/Language/Default.qvlp \
     usr/share/orvella/help/index.html usr/share/applications/io.github.orvella.Orvella.desktop \
     usr/share/metainfo/io.github.orvella.Orvella.metainfo.xml usr/share/icons/hicolor/48x48/apps/orvella.png \

@@ -1,5 +1,9 @@
 #include "mainwindow/orva_formmain.h"
 
+#include "app/singleinstance.h"
+#include "model/note.h"
+#include "model/notemanager.h"
+
 #include "model/settings.h"
 #include "model/utilities.h"
 #include "notes/noteicons.h"
@@ -15,6 +19,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include "windows/formfixture.h"
 
@@ -155,6 +160,32 @@ TEST_F(FormMainTest, ShutDownFromTheTrayMenuRunsAfterTheClickAndFreesEveryWindow
     EXPECT_EQ(store.ReadString(QStringLiteral("ORVA_FormMain"), QStringLiteral("Pos"), {}),
         QString::number(TQvUtilities::PackPoint({ 120, 140 })));
     EXPECT_FALSE(store.ReadString(QStringLiteral("FMF5"), QStringLiteral("Pos"), {}).isEmpty());
+}
+
+// orvella --new-note and --quit reach the running program as messages of its port and do what the
+// tray menu's "New Note" and "Shut Down Orvella" do.
+TEST_F(FormMainTest, CommandLineCommandsDoWhatTheTrayMenuDoes)
+{
+    TORVA_FormMain *main = Main();
+    main->SetMainWindowVisible(false);
+    const TQvItemList before = app.NoteManager()->Items();
+    main->WindowMessage(QvSingleInstance::NewNoteMessage, 0, 0);
+    const TQvItemList after = app.NoteManager()->Items();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const auto added = std::find_if(after.begin(), after.end(), [&](auto *item) { return !before.contains(item); });
+    ASSERT_NE(added, after.end());
+    const auto *note = static_cast<const TQvNote *>(*added);
+    EXPECT_TRUE(note->ShowOnDesktop()) << "with the main window out of the way the note goes to the desktop";
+    EXPECT_FALSE(main->isVisible());
+
+    QPointer<TORVA_FormMain> watch(main);
+    main->WindowMessage(QvSingleInstance::QuitMessage, 0, 0);
+    ASSERT_FALSE(watch.isNull()) << "the shut-down runs once the message is answered";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, 5000));
+    EXPECT_EQ(manager->Count(), 0);
+    TQvNoteManager stored(&app);
+    stored.Load();
+    EXPECT_EQ(stored.Count(), after.size()) << "the new note was saved";
 }
 
 TEST_F(FormMainTest, TheLanguageFileGetsTheHintsOfTheActions)

@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(EveryDialog, FormMainShutdownTest,
         WaitingCase { "MessageDialog", [](TORVA_FormMain &m) { m.ExportBin(false); }, "TFormMsg" },
         WaitingCase { "ImportResult",
             [](TORVA_FormMain &m) {
-                const QString file = QFileInfo(m.AppObj()->AppPath() + QStringLiteral("library.ovl")).filePath();
+                const QString file = QFileInfo(m.AppObj()->DataPath() + QStringLiteral("library.ovl")).filePath();
                 m.SetLibraryDialogHook([file](QFileDialog *) { return file; });
                 m.ImportBin();
             },
