@@ -1,5 +1,5 @@
 # Run at installation (and so by CPack): writes the manual pages, made by help2man from the
-# programs' own --help and --version, and the Debian changelog, compressed as Debian wants them
+# programs' own --help, and the Debian changelog, compressed as Debian wants them
 # (gzip -9 without a time stamp, so that the same input gives the same package).
 # Set by the caller: ORVELLA_PROGRAM, ORVELLA_DATA_PROGRAM, ORVELLA_VERSION_TEXT, ORVELLA_CHANGELOG,
 # ORVELLA_DOC_DESTINATION.
@@ -43,7 +43,10 @@ function(orvella_man_page program name summary)
     file(REMOVE "${page}")
 endfunction()
 
-orvella_man_page("${ORVELLA_PROGRAM}" orvella "desktop notes with deadlines and alarms")
+# The version is given, so that each page is named after its command (the program's --version
+# says "Orvella <version>").
+orvella_man_page("${ORVELLA_PROGRAM}" orvella "desktop notes with deadlines and alarms"
+    "--version-string=${ORVELLA_VERSION_TEXT}")
 orvella_man_page("${ORVELLA_DATA_PROGRAM}" orvella-data "read and write Orvella's data files"
-    --version-string=${ORVELLA_VERSION_TEXT})
+    "--version-string=${ORVELLA_VERSION_TEXT}")
 orvella_gzip("${ORVELLA_CHANGELOG}" "${root}/${ORVELLA_DOC_DESTINATION}/changelog.gz")

@@ -17,14 +17,22 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root" || fail "the package cannot be unpacked"
 
 # What a desktop, the manual and dpkg look for, where they look.
-for file in usr/bin/orvella usr/share/orvella/.orvella-installed usr/share/orvella/Notes.qvnl usr/share/orvella/Categories.qvcl \
-    usr/share/orvella/DefClock.qvcp usr/share/orvella/alarm.wav usr/share/orvella/Language/Default.qvlp \
+for file in usr/bin/orvella usr/share/orvella/.orvella-installed usr/share/orvella/Notes.qvnl \
+    usr/share/orvella/Categories.qvcl usr/share/orvella/DefClock.qvcp usr/share/orvella/alarm.wav usr/share/orvella/Language/Default.qvlp \
     usr/share/orvella/help/index.html usr/share/applications/io.github.orvella.Orvella.desktop \
     usr/share/metainfo/io.github.orvella.Orvella.metainfo.xml usr/share/icons/hicolor/48x48/apps/orvella.png \
     usr/share/icons/hicolor/scalable/apps/orvella.svg usr/share/man/man1/orvella.1.gz \
     usr/share/doc/orvella/copyright usr/share/doc/orvella/changelog.gz; do
     [ -f "$root/$file" ] || fail "the package has no /$file: $(dpkg-deb -c "$deb")"
 done
+launcher="$root/usr/share/applications/io.github.orvella.Orvella.desktop"
+grep -qx 'Exec=orvella --new-note' "$launcher" && grep -q '^Keywords=..*' "$launcher" ||
+    fail "the launcher lacks its New Note action or its keywords: $(cat "$launcher")"
+# The metadata names the launcher that the package ships.
+launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' \
+    "$root/usr/share/metainfo/io.github.orvella.Orvella.metainfo.xml")
+[ -n "$launchable" ] && [ -f "$root/usr/share/applications/$launchable" ] ||
+    fail "the metadata's launcher \"$launchable\" is not in the package"
 zcat "$root/usr/share/man/man1/orvella.1.gz" | grep -q -- '--new-note' ||
     fail "the manual page does not describe the command line"
 
