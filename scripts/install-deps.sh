@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the groups named (all of them without one); does nothing when all
 # are present.
-#   run   what building and running Orvella need
-#   test  what the tests, the end-to-end tests, the benchmarks and the format check need besides
+#   run      what building and running Orvella need
+#   test     what the tests, the end-to-end tests, the benchmarks and the format check need besides
+#   package  what building and checking the Debian package needs besides (scripts/package.sh and
+#            its test): CPack's Debian generator (dpkg-dev for the library dependencies, file to
+#            find the programs), the manual pages' maker, the package's and its metadata's checkers
 set -euo pipefail
 
 run_packages=(
@@ -15,16 +18,18 @@ test_packages=(
     xvfb xauth xdotool
     openbox trayer x11-utils imagemagick pulseaudio pulseaudio-utils jq
 )
+package_packages=(dpkg-dev file help2man lintian desktop-file-utils appstream)
 
 groups=("$@")
-[ ${#groups[@]} -gt 0 ] || groups=(run test)
+[ ${#groups[@]} -gt 0 ] || groups=(run test package)
 packages=()
 for group in "${groups[@]}"; do
     case $group in
     run) packages+=("${run_packages[@]}") ;;
     test) packages+=("${test_packages[@]}") ;;
+    package) packages+=("${package_packages[@]}") ;;
     *)
-        echo "Usage: $0 [run] [test]" >&2
+        echo "Usage: $0 [run] [test] [package]" >&2
         exit 2
         ;;
     esac

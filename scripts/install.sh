@@ -44,7 +44,10 @@ data_home=${XDG_DATA_HOME:-}
 [[ $data_home == /* ]] || data_home="$HOME/.local/share"
 config_home=${XDG_CONFIG_HOME:-}
 [[ $config_home == /* ]] || config_home="$HOME/.config"
-launcher="$data_home/applications/orvella.desktop"
+# The launcher has the id of the package's launcher, so that it takes that one's place in the menu.
+launcher="$data_home/applications/io.github.orvella.Orvella.desktop"
+# Earlier versions wrote it under this name.
+old_launcher="$data_home/applications/orvella.desktop"
 icons="$data_home/icons/hicolor"
 autostart="$config_home/autostart/orvella.desktop"
 manifest="$prefix/.orvella-files"
@@ -180,7 +183,7 @@ if [ "$uninstall" = true ]; then
             rm -f -- "$autostart"
         fi
     fi
-    rm -f -- "$launcher"
+    rm -f -- "$launcher" "$old_launcher"
     remove_icons
     refresh_caches
     echo "Orvella removed from $prefix."
@@ -224,21 +227,15 @@ mv -f -- "$new_manifest" "$manifest"
 trap - EXIT
 echo "Installed by scripts/install.sh: this copy of Orvella may start when the user logs in." >"$marker"
 
-# The launcher and the icon.
+# The launcher (from the template the package's launcher is made from) and the icon.
 exec_line=$(exec_value "$prefix/orvella")
 mkdir -p "$(dirname "$launcher")"
-cat >"$launcher.new" <<EOF
-[Desktop Entry]
-Type=Application
-Name=Orvella
-GenericName=Notes
-Comment=Desktop notes with deadlines and alarms
-Exec=$exec_line
-Icon=orvella
-Terminal=false
-Categories=Utility;
-EOF
+while IFS= read -r line; do
+    # Quoted: the replacement is taken as it is (no & for the match).
+    printf '%s\n' "${line//@ORVELLA_EXEC@/"$exec_line"}"
+done <"$root/packaging/orvella.desktop.in" >"$launcher.new"
 mv -f -- "$launcher.new" "$launcher"
+rm -f -- "$old_launcher"
 remove_icons
 found_icon=false
 for icon in "$run_dir"/icons/hicolor/*/apps/orvella.png "$run_dir"/icons/hicolor/scalable/apps/orvella.svg; do

@@ -147,6 +147,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Orvella"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvella - Notes System"));
     QApplication::setApplicationVersion(QStringLiteral(ORVELLA_VERSION));
+    // The launcher's id: desktops match the windows and the tray icon to the launcher and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvella.Orvella"));
     // The program lives on in the tray when its windows are hidden.
     QApplication::setQuitOnLastWindowClosed(false);
     // Running without the lock could let a second instance overwrite the same files.

@@ -23,7 +23,8 @@ cp -r "$run_dir" "$work/run"
 rm -f "$work/run"/{Options.qvod,FormStat.qvfs,.orvella.lock}
 data_files=(Notes.qvnl Categories.qvcl Options.qvod FormStat.qvfs)
 data_dir="$XDG_DATA_HOME/orvella"
-launcher="$XDG_DATA_HOME/applications/orvella.desktop"
+launcher="$XDG_DATA_HOME/applications/io.github.orvella.Orvella.desktop"
+old_launcher="$XDG_DATA_HOME/applications/orvella.desktop"
 autostart="$XDG_CONFIG_HOME/autostart/orvella.desktop"
 
 check_installed() { # prefix exec-line
@@ -34,6 +35,8 @@ check_installed() { # prefix exec-line
     [ -f "$prefix/Language/Default.qvlp" ] || fail "no language file"
     [ -f "$prefix/.orvella-installed" ] || fail "the installed folder is not marked"
     grep -qxF "Exec=$2" "$launcher" || fail "launcher Exec is not $2: $(grep ^Exec "$launcher")"
+    grep -qxF "Exec=$2 --new-note" "$launcher" || fail "the New Note action does not start $2: $(grep ^Exec "$launcher")"
+    [ ! -e "$old_launcher" ] || fail "the launcher of an earlier version was left"
     grep -qx 'Icon=orvella' "$launcher" || fail "launcher without Icon=orvella"
     for size in 16x16 48x48 256x256; do
         [ -f "$XDG_DATA_HOME/icons/hicolor/$size/apps/orvella.png" ] || fail "no $size icon"
@@ -69,6 +72,8 @@ done
 echo "library" >"$data_dir/work.ovl"
 mkdir -p "$(dirname "$autostart")"
 printf '[Desktop Entry]\nType=Application\nName=Orvella\nExec="/somewhere/build/release/bin/orvella"\n' >"$autostart"
+# The launcher as earlier versions named it.
+cp "$launcher" "$old_launcher"
 
 # An update from a newer build: one file more, one less, new defaults; the user's data stays.
 echo "new" >"$work/run/added.txt"
@@ -126,10 +131,10 @@ printf '[Desktop Entry]\nType=Application\nName=Orvella\nExec="/gone/orvella"\n'
 [ "$(cat "$prefix/Notes.qvnl")" = "earlier Notes.qvnl" ] || fail "uninstall removed the earlier version's notes"
 [ ! -e "$autostart" ] || fail "an entry for a program that is gone was left"
 
-# A folder with a space and a quote: the Exec value quotes and escapes it.
-prefix="$work/my \"apps\"/orvella"
+# A folder with a space, a quote and an ampersand: the Exec value quotes and escapes it.
+prefix="$work/my \"apps\" & co/orvella"
 "$install" --from "$work/run" --prefix "$prefix" >"$work/out" 2>&1 || fail "install: $(cat "$work/out")"
-check_installed "$prefix" "\"$work/my \\\\\"apps\\\\\"/orvella/orvella\""
+check_installed "$prefix" "\"$work/my \\\\\"apps\\\\\" & co/orvella/orvella\""
 # An entry that starts another copy that is still there is not this uninstall's to remove.
 printf '[Desktop Entry]\nType=Application\nName=Orvella\nExec="%s"\n' "$run_dir/orvella" >"$autostart"
 
