@@ -4,10 +4,10 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
-    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libxcb1-dev
     zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool
-    openbox trayer x11-utils imagemagick pulseaudio pulseaudio-utils jq
+    openbox trayer x11-utils imagemagick pulseaudio pulseaudio-utils jq dbus python3-dbus python3-gi
 )
 
 missing=()
