@@ -10,13 +10,13 @@ set -euo pipefail
 
 run_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libxcb1-dev
     zlib1g-dev
 )
 test_packages=(
     clang-format libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool
-    openbox trayer x11-utils imagemagick pulseaudio pulseaudio-utils jq
+    openbox trayer x11-utils imagemagick pulseaudio pulseaudio-utils jq dbus python3-dbus python3-gi
 )
 package_packages=(dpkg-dev file help2man lintian desktop-file-utils appstream)
 

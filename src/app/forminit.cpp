@@ -200,7 +200,8 @@ void TFormInit::Stages()
 
     SetStage(QStringLiteral("All modules loaded. Displaying Notes..."));
     main->EnsureInitialized();
-    if (app->Options()->Settings()->ShowMainWindow()) {
+    // Without a tray the window could not be brought back: it shows whatever the setting says.
+    if (app->Options()->Settings()->ShowMainWindow() || !static_cast<TORVA_FormMain *>(main)->TrayAvailable()) {
         main->show();
         main->raise();
         main->activateWindow();

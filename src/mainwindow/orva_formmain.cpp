@@ -39,6 +39,7 @@
 #include "windows/guicolors.h"
 #include "windows/guiutilities.h"
 #include "windows/look.h"
+#include "windows/traywatch.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -138,6 +139,7 @@ QPixmap SearchPicture()
 TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
     : TQvForm(appObj)
     , m_trayIcon(new QSystemTrayIcon(this))
+    , m_trayWatch(new TQvTrayWatch(this))
     // No child of the window: the window is disabled under a dialog, and the tray's menu must still
     // open then. Freed with the window.
     , m_trayMenu(new QMenu)
@@ -168,12 +170,15 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
     m_trayMenu->setObjectName(QStringLiteral("PMTray"));
 
     m_trayIcon->setObjectName(QStringLiteral("TrayIconMain"));
-    m_trayIcon->setIcon(QIcon(QvCaptionArt::IconPicture(32)));
+    // The icon theme's picture where the program's icon is installed, its own pictures elsewhere.
+    m_trayIcon->setIcon(QIcon::fromTheme(QStringLiteral("orvella"), QIcon(QvCaptionArt::IconPicture(32))));
     m_trayIcon->setToolTip(QStringLiteral("Orvella"));
     m_trayIcon->setContextMenu(m_trayMenu);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, &TORVA_FormMain::TrayIconActivated);
-    // Without a system tray (a bare X server) the program still runs; a second start shows it.
+    // Without a system tray the program still runs, and its window stays in the task bar.
     m_trayIcon->show();
+    connect(m_trayWatch, &TQvTrayWatch::AvailableChanged, this, &TORVA_FormMain::TrayAvailabilityChanged);
+    UseTaskBar(!m_trayWatch->Available());
 
     connect(m_instancePort, &TQvInstancePort::ComeForward, this, &TORVA_FormMain::BringForward);
     connect(m_instancePort, &TQvInstancePort::NewNoteRequested, this,
@@ -573,6 +578,8 @@ void TORVA_FormMain::InitOnce()
     connect(AppObj()->Utilities(), &TQvUtilities::AlarmCountChanged, this, &TORVA_FormMain::UpdateAlarmSound);
 
     SetHintLabel(m_labelHint);
+    if (!TrayAvailable())
+        TellNoTray();
     ClockTick();
     if (isVisible() && m_timerTime->interval() > 0)
         m_timerTime->start();
@@ -853,6 +860,14 @@ void TORVA_FormMain::SetMainWindowVisible(bool visible)
 
 void TORVA_FormMain::ShowMainWindowToggled(bool visible)
 {
+    if (!visible && !TrayAvailable()) {
+        // Hidden, the window could not come back: it goes to the task bar, still shown.
+        m_actionShowMainWindow->setChecked(true);
+        MinimizeToTaskBar();
+        return;
+    }
+    if (visible && isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     setVisible(visible);
     StoreVisibility(visible);
 }
@@ -885,6 +900,8 @@ void TORVA_FormMain::BringForward()
         return;
     }
     SetMainWindowVisible(true);
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
     // A window parked at a screen edge slides back in.
@@ -1136,12 +1153,18 @@ void TORVA_FormMain::ShowSelectCount(int notes, int selected)
 
 void TORVA_FormMain::LabelMinimizeClick()
 {
-    // The window has no task-bar button to come back from: minimising hides it to the tray, as closing does.
+    // With a tray the window has no task-bar button to come back from: minimising hides it to the
+    // tray, as closing does. Without one both go to the task bar.
     close();
 }
 
 void TORVA_FormMain::closeEvent(QCloseEvent *event)
 {
+    if (!m_shuttingDown && !TrayAvailable()) {
+        event->ignore();
+        MinimizeToTaskBar();
+        return;
+    }
     TQvForm::closeEvent(event);
     if (event->isAccepted() && !m_shuttingDown) {
         m_actionShowMainWindow->setChecked(false);
@@ -1151,13 +1174,55 @@ void TORVA_FormMain::closeEvent(QCloseEvent *event)
 
 void TORVA_FormMain::TrayIconActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::DoubleClick) {
+    // A StatusNotifierItem host sends one click (Activate) and never a double click; an XEmbed host
+    // sends both for a double click, and bringing the window forward twice does no harm.
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
         BringForward();
-    } else if (reason == QSystemTrayIcon::Trigger && isVisible()) {
-        // One click gives the program the keyboard and changes nothing that can be seen; a hidden
-        // window stays hidden.
-        activateWindow();
-    }
+}
+
+bool TORVA_FormMain::TrayAvailable() const
+{
+    return m_trayWatch->Available();
+}
+
+void TORVA_FormMain::TrayAvailabilityChanged(bool available)
+{
+    UseTaskBar(!available);
+    if (available)
+        return;
+    TellNoTray();
+    // A window hidden to a tray that went away comes back to the task bar.
+    if (!isVisible() && !m_shuttingDown)
+        MinimizeToTaskBar();
+}
+
+void TORVA_FormMain::UseTaskBar(bool taskBar)
+{
+    // A tool window has no task-bar button; the window needs one only when there is no tray.
+    const Qt::WindowType type = taskBar ? Qt::Window : Qt::Tool;
+    const Qt::WindowFlags flags = windowFlags();
+    if ((flags & Qt::WindowType_Mask) == type)
+        return;
+    const bool shown = isVisible();
+    const bool minimized = isMinimized();
+    // Re-creates a shown window, which hides it: it is shown again as it was.
+    setWindowFlags((flags & ~Qt::WindowType_Mask) | type);
+    if (shown)
+        minimized ? showMinimized() : show();
+}
+
+void TORVA_FormMain::MinimizeToTaskBar()
+{
+    UseTaskBar(true);
+    showMinimized();
+}
+
+void TORVA_FormMain::TellNoTray()
+{
+    if (m_toldNoTray || !AppObj())
+        return;
+    m_toldNoTray = true;
+    m_labelHint->setText(AppObj()->Translate(QString(QvKeys::S050)));
 }
 
 void TORVA_FormMain::AutoHideChanged(bool value)

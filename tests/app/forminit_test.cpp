@@ -14,6 +14,7 @@
 #include "persistence/windowservices.h"
 #include "platform/inifile.h"
 #include "windows/formmanager.h"
+#include "windows/traywatch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -117,6 +118,31 @@ TEST(FormInitTest, StartupFillsAnEmptyDataFolderAndLeavesTheProgramFolderAlone)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(AllEntries(program.Path()), shipped) << "the shut-down too writes into the data folder only";
     EXPECT_TRUE(QFile::exists(data.File(QStringLiteral("FormStat.qvfs"))));
+}
+
+// "Show Main Window" off leaves the window in the tray at the start; without a tray it would be lost.
+TEST(FormInitTest, ShowMainWindowOffIsAppliedOnlyWhereThereIsATray)
+{
+    for (const bool tray : { true, false }) {
+        TQvTrayWatch::SetProbe([tray] { return tray; });
+        const auto restore = qScopeGuard([] { TQvTrayWatch::SetProbe([] { return true; }); });
+        TestAppFolder folder;
+        Install(folder);
+        TQvOptions options;
+        options.LoadDefaults();
+        options.Settings()->SetShowMainWindow(false);
+        options.Settings()->SetFirstStart(false);
+        options.SaveToFile(folder.File(QStringLiteral("Options.qvod")));
+        TFormInit splash(folder.Path());
+        ASSERT_TRUE(splash.RunStartup());
+        TQvAppObj *app = splash.CreatedAppObj();
+        auto *main = qobject_cast<TORVA_FormMain *>(TQvFormManager::Of(app)->MainForm());
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->isVisible(), !tray) << (tray ? "with a tray" : "without a tray");
+        TQvFormManager::Of(app)->UnregisterForm(&splash);
+        main->ShutDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)

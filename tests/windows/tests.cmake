@@ -8,4 +8,5 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     windows/formtexts_test.cpp
     windows/placementstore_test.cpp
     windows/popupmachine_test.cpp
+    windows/traywatch_test.cpp
 )
