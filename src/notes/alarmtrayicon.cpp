@@ -24,6 +24,7 @@ TQvAlarmTrayIcon::~TQvAlarmTrayIcon()
 {
     if (m_notifications)
         m_notifications->Withdraw(this);
+    delete m_balloon;
 }
 
 void TQvAlarmTrayIcon::EnsureTray()
@@ -126,5 +127,6 @@ void TQvAlarmTrayIcon::ShowOwnBalloon(const QString &title, const QString &text,
             PlaceInterval, this, [this, title, text, triesLeft] { ShowOwnBalloon(title, text, triesLeft - 1); });
         return;
     }
-    TQvBalloon::ShowBeside(title, text, icon);
+    delete m_balloon;
+    m_balloon = TQvBalloon::ShowBeside(title, text, icon);
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 class QSystemTrayIcon;
 class QTimer;
@@ -47,6 +48,8 @@ private:
 
     bool m_running = false;
     QString m_hint;
+    // A balloon still up when the icon goes (the note deleted, the program ending) goes with it.
+    QPointer<QWidget> m_balloon;
     QString m_caption;
     QString m_text;
     QString m_stopLabel;

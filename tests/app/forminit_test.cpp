@@ -118,6 +118,7 @@ TEST(FormInitTest, StartupFillsAnEmptyDataFolderAndLeavesTheProgramFolderAlone)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(AllEntries(program.Path()), shipped) << "the shut-down too writes into the data folder only";
     EXPECT_TRUE(QFile::exists(data.File(QStringLiteral("FormStat.qvfs"))));
+    delete app;
 }
 
 // "Show Main Window" off leaves the window in the tray at the start; without a tray it would be lost.
@@ -142,6 +143,7 @@ TEST(FormInitTest, ShowMainWindowOffIsAppliedOnlyWhereThereIsATray)
         TQvFormManager::Of(app)->UnregisterForm(&splash);
         main->ShutDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete app;
     }
 }
 
