@@ -61,28 +61,31 @@ left_in_runtime() {
     ls -A "$XDG_RUNTIME_DIR" | grep '^orvella'
 }
 
-# The display: ORVELLA_E2E_SCREEN sets another screen size (the screenshots at 200 % want a larger one).
-# ORVELLA_E2E_NO_TRAY=1 starts no tray host, as on a desktop without a tray.
-start_desktop() {
+# A tray host (trayer) on the top right; its process id is the last of started.
+start_tray() {
     local attempt
-    start_session_bus
-    start_xvfb started "${ORVELLA_E2E_SCREEN:-1280x800x24}" "$work/xvfb.log" || fail "no X display could be started"
-    openbox >"$work/openbox.log" 2>&1 &
-    started+=($!)
-    wait_for 60 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
     for attempt in 1 2 3; do
-        [ "${ORVELLA_E2E_NO_TRAY:-0}" = 1 ] && break
         trayer --edge top --align right --widthtype pixel --width 100 --height 24 --SetDockType true \
             >>"$work/trayer.log" 2>&1 &
         started+=($!)
-        wait_for 20 xdotool search --onlyvisible --class trayer && break
+        wait_for 20 xdotool search --onlyvisible --class trayer && return 0
         # Now and then a trayer starts and never maps its panel; another one does.
         kill "${started[-1]}" 2>/dev/null
         wait "${started[-1]}" 2>/dev/null
         unset 'started[-1]'
     done
-    [ "${ORVELLA_E2E_NO_TRAY:-0}" = 1 ] || xdotool search --onlyvisible --class trayer >/dev/null 2>&1 ||
-        fail "trayer did not start"
+    fail "trayer did not start"
+}
+
+# The display: ORVELLA_E2E_SCREEN sets another screen size (the screenshots at 200 % want a larger one).
+# ORVELLA_E2E_NO_TRAY=1 starts no tray host, as on a desktop without a tray.
+start_desktop() {
+    start_session_bus
+    start_xvfb started "${ORVELLA_E2E_SCREEN:-1280x800x24}" "$work/xvfb.log" || fail "no X display could be started"
+    openbox >"$work/openbox.log" 2>&1 &
+    started+=($!)
+    wait_for 60 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+    [ "${ORVELLA_E2E_NO_TRAY:-0}" = 1 ] || start_tray
     # Every start gets a private home and runtime folder: the single-instance lock and socket go
     # there. The program keeps its data in its copy ($work/app), as a portable copy does, unless a
     # test says otherwise; nothing reaches the user's own data folder.

@@ -16,9 +16,15 @@ TEST(TrayWatchTest, FollowsATrayThatAppearsAndGoes)
     QSignalSpy changes(&watch, &TQvTrayWatch::AvailableChanged);
     EXPECT_FALSE(watch.Available());
 
-    // A panel that starts later is noticed without anyone asking.
     tray = true;
-    ASSERT_TRUE(QTest::qWaitFor([&changes] { return changes.count() == 1; }, 10000));
+    if (watch.Polls()) {
+        // Where no X server or session bus tells of a panel that starts later, the watch asks by
+        // itself; the end-to-end tests follow a real tray's start and end.
+        ASSERT_TRUE(QTest::qWaitFor([&changes] { return changes.count() == 1; }, 10000));
+    } else {
+        watch.Check();
+    }
+    ASSERT_EQ(changes.count(), 1);
     EXPECT_TRUE(watch.Available());
     EXPECT_TRUE(changes.first().first().toBool());
 
