@@ -1188,8 +1188,12 @@ bool TORVA_FormMain::TrayAvailable() const
 void TORVA_FormMain::TrayAvailabilityChanged(bool available)
 {
     UseTaskBar(!available);
-    if (available)
+    if (available) {
+        // What the hint line said of the missing tray is no longer true.
+        if (AppObj() && m_labelHint->text() == AppObj()->Translate(QString(QvKeys::S050)))
+            m_labelHint->clear();
         return;
+    }
     TellNoTray();
     // A window hidden to a tray that went away comes back to the task bar.
     if (!isVisible() && !m_shuttingDown)

@@ -350,12 +350,12 @@ TEST_F(FormMainTest, WithoutATrayTheWindowGoesToTheTaskBarAndSaysWhyOnce)
     main->TrayWatch()->Check();
     EXPECT_EQ(main->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_TRUE(main->isVisible());
+    EXPECT_NE(main->findChild<QLabel *>(QStringLiteral("LabelHint"))->text(), why) << "no longer true";
     QTest::mouseClick(main->LabelClose(), Qt::LeftButton);
     EXPECT_FALSE(main->isVisible());
     EXPECT_FALSE(StoredShowMainWindow());
 
     // And one that goes brings the hidden window back to the task bar; the hint line has said why.
-    main->findChild<QLabel *>(QStringLiteral("LabelHint"))->clear();
     tray = false;
     main->TrayWatch()->Check();
     EXPECT_TRUE(main->isVisible());
