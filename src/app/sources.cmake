@@ -7,5 +7,6 @@ list(APPEND ORVELLA_APP_SOURCES
     src/app/forminit.h src/app/forminit.cpp
     src/app/formworking.h src/app/formworking.cpp
     src/mainwindow/orva_formmain.h src/mainwindow/orva_formmain.cpp
+    src/mainwindow/orva_formmainkeys.cpp
     src/mainwindow/plainmenu.h src/mainwindow/plainmenu.cpp
 )

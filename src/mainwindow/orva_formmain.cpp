@@ -35,6 +35,7 @@
 #include "windows/captionart.h"
 #include "windows/controlhint.h"
 #include "windows/controltag.h"
+#include "windows/focusring.h"
 #include "windows/glyphlabel.h"
 #include "windows/guicolors.h"
 #include "windows/guiutilities.h"
@@ -52,6 +53,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -95,12 +97,30 @@ QAction *MakeAction(QObject *owner, const char *name, const QString &caption, co
     return action;
 }
 
+// A tool button that shows the keyboard's focus as the note list does.
+class TFocusToolButton final : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QToolButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        QvFocusRing::Paint(painter, QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
 QToolButton *MakeToolButton(QWidget *parent, const char *name, const QString &glyph, const QString &hint)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new TFocusToolButton(parent);
     button->setObjectName(QLatin1StringView(name));
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus with the list.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setFixedSize(24, 24);
     button->setText(glyph);
     // Glyphs drawn as text take the colour of the pictures beside them.
@@ -203,6 +223,7 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
     CreateList();
     CreateExchange();
     CreateMenus();
+    CreateKeys();
 }
 
 void TORVA_FormMain::CreateMenus()
@@ -561,6 +582,7 @@ void TORVA_FormMain::InitOnce()
     m_notesManager->SetMakeFrameVisibleHook([this](TFrameNote *frame) { MakeFrameVisible(frame); });
     m_notesManager->SetNewNoteAction(m_actionNewNoteInList);
     m_notesManager->SetEditCategoriesAction(m_actionEditCategories);
+    m_notesManager->SetShutDownAction(m_actionExitProgram);
     m_notesManager->SetBusyWindowFactory(
         [](TQvAppObj *appObj, const QString &title) -> TQvForm * { return MakeBusyWindow(appObj, title); });
     // Thousands of frames are made while the panel is hidden, and laid out once at the end.
@@ -697,7 +719,7 @@ void TORVA_FormMain::HandleNotesChanged(int key, int code)
         if (index < 0)
             return;
         MakeIndexVisible(index);
-        m_notesManager->SetSelected(index, true, true);
+        m_notesManager->MoveCurrentTo(index, TQvNotesContainerManager::KeyMove::Select);
         m_notesManager->FrameAt(index)->BeginEditCaption();
     } else if (code == QvChange::Moved) {
         const int index = m_notesManager->IndexOfKey(key);
@@ -713,6 +735,9 @@ void TORVA_FormMain::PlaceFrame(QWidget *frame)
     QWidget *before = index > 0 ? m_notesManager->ViewAt(index - 1) : nullptr;
     const int top = before ? before->y() + before->height() : 0;
     frame->setGeometry(0, top, m_panelNotesScroll->width(), frame->height());
+    // The list takes the keys for its frames, also when a click or a closed editor focuses a frame.
+    frame->setFocusPolicy(Qt::NoFocus);
+    frame->setFocusProxy(m_panelNotesScroll);
 }
 
 void TORVA_FormMain::FramesChanged()
@@ -826,12 +851,33 @@ bool TORVA_FormMain::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (watched == m_labelMenu)
         return LabelMenuEvent(event);
+    if (type == QEvent::KeyPress && watched->parent() == m_toolBarTop) {
+        // Return presses a tool button as Space does.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QToolButton *>(watched)->click();
+            return true;
+        }
+    }
     if (watched == m_panelClientBack && type == QEvent::Resize) {
         LayOutClientBack();
     } else if (watched == m_panelNotesScroll && type == QEvent::Resize) {
         PanelNotesScrollResized();
     } else if (watched == m_panelNote && type == QEvent::Resize) {
         UpdateScrollBar();
+    } else if (watched == m_panelNotesScroll && (type == QEvent::FocusIn || type == QEvent::FocusOut)) {
+        if (m_notesManager)
+            m_notesManager->SetRingShown(type == QEvent::FocusIn);
+    } else if (watched == m_panelNotesScroll && type == QEvent::KeyPress) {
+        if (ListKeyPress(static_cast<QKeyEvent *>(event)))
+            return true;
+    } else if (watched == m_panelNotesScroll && type == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // The menu key opens the current note's menu; in an empty list the main menu's.
+        if (TFrameNote *frame = m_notesManager ? m_notesManager->FrameAt(m_notesManager->CurrentIndex()) : nullptr) {
+            frame->PopupNoteMenu();
+            return true;
+        }
     } else if (watched == m_panelNotesScroll && type == QEvent::MouseButtonPress) {
         // A press on the empty part of the list; the right button keeps the selection for a menu.
         if (m_notesManager && !(static_cast<QMouseEvent *>(event)->buttons() & Qt::RightButton))
@@ -841,6 +887,15 @@ bool TORVA_FormMain::eventFilter(QObject *watched, QEvent *event)
             // Delete in the box is the window's command, which empties the box.
             event->ignore();
             return true;
+        }
+        if (type == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                // Return finds the next match, as the arrow beside the box does.
+                if (!m_editQuickSearch->text().isEmpty())
+                    LocateNext();
+                return true;
+            }
         }
         if (type == QEvent::Enter)
             m_editQuickSearch->setFocus();
@@ -1095,7 +1150,8 @@ void TORVA_FormMain::LocateNext()
         return;
     }
     ScrollToIndex(index);
-    m_notesManager->SetSelected(index, true, true);
+    // The keys of the list go on from the match.
+    m_notesManager->MoveCurrentTo(index, TQvNotesContainerManager::KeyMove::Select);
     SetQuickSearchColor(palette().color(QPalette::WindowText));
 }
 

@@ -127,6 +127,10 @@ public:
     QAction *ActionCancel() const { return m_actionCancel; }
     QAction *ActionMoveUp() const { return m_actionMoveUp; }
     QAction *ActionMoveDown() const { return m_actionMoveDown; }
+    // F10: the main menu, opened at its triangle.
+    QAction *ActionMainMenu() const { return m_actionMainMenu; }
+    // The tool bar's buttons in Tab order.
+    QList<QToolButton *> ToolBarButtons() const;
 
     // Layout of the frames: each below the one before it, as wide as the visible part.
     void PlaceFrame(QWidget *frame);
@@ -197,6 +201,11 @@ private:
     void SortMenuShown();
     void SortChosen(bool direction, int tag);
     void QuickSearchEdited(const QString &text);
+    // The keyboard: shortcuts, the Tab chain list, quick locate, tool bar, and the keys of the list.
+    void CreateKeys();
+    bool ListKeyPress(QKeyEvent *event);
+    // The quick-locate box with the focus, searching for text when there is one.
+    void GoToQuickLocate(const QString &text);
     void SetQuickSearchColor(const QColor &color);
 
     QSystemTrayIcon *m_trayIcon;
@@ -255,6 +264,7 @@ private:
     QAction *m_actionCancel;
     QAction *m_actionMoveUp;
     QAction *m_actionMoveDown;
+    QAction *m_actionMainMenu = nullptr;
     TQvNotesFrameManager *m_notesManager = nullptr;
     // The key of a note New Note has just added and whose frame is not prepared yet; -1 when none.
     int m_newNoteKey = -1;

@@ -73,6 +73,8 @@ TDeadlineEditor::TDeadlineEditor(QWidget *parent)
 
     m_checkBoxEnabled = Placed<QCheckBox>(QStringLiteral("CheckBoxEnabled"), 1, 0, 249, 17);
     m_checkBoxEnabled->setText(QStringLiteral("This note has a deadline."));
+    // Opened, the editor's keys begin at its first field.
+    setFocusProxy(m_checkBoxEnabled);
     m_dateTimeDate = Placed<QDateEdit>(QStringLiteral("DateTimeDate"), 0, 23, 168, 21);
     m_dateTimeDate->setCalendarPopup(true);
     m_dateTimeTime = Placed<QTimeEdit>(QStringLiteral("DateTimeTime"), 170, 23, 168, 21);

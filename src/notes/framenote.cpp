@@ -286,8 +286,8 @@ const ActionInfo ActionTable[] = {
     { "ActionFold", "Fold", "Fold / unfold the selected notes.", -1, 0, &TFrameNote::ActionFoldExecute, false },
     { "ActionHighlight", "Highlight", "Highlight / unhighlight the selected notes.", 1, 0,
         &TFrameNote::ActionHighlightExecute, true },
-    { "ActionDesktop", "Show On Desktop", "Change the visibility of the desktop windows of the selected notes.", 3, 0,
-        &TFrameNote::ActionDesktopExecute, true },
+    { "ActionDesktop", "Show On Desktop", "Change the visibility of the desktop windows of the selected notes.", 3,
+        (Qt::CTRL | Qt::SHIFT | Qt::Key_D).toCombined(), &TFrameNote::ActionDesktopExecute, true },
     { "ActionFinished", "Done", "Change whether the selected notes are done or not.", 9, 0,
         &TFrameNote::ActionFinishedExecute, true },
     { "ActionSelectAll", "Select All", "Select all the notes.", -1, (Qt::CTRL | Qt::Key_A).toCombined(),
@@ -300,15 +300,17 @@ const ActionInfo ActionTable[] = {
     { "ActionUnfoldSel", "Unfold Selected", "Unfold the selected notes.", -1, 0, &TFrameNote::ActionUnfoldSelExecute,
         false },
     { "ActionHideSelf", "r", "", -1, 0, &TFrameNote::ActionHideSelfExecute, false },
-    { "ActionStopAlarm", "", "Stop the alarm.", -1, 0, &TFrameNote::ActionStopAlarmExecute, false },
-    { "ActionFormPriority", "", "Set whether the form should be top most.", -1, 0,
-        &TFrameNote::ActionFormPriorityExecute, false },
-    { "ActionAutoHide", "", "Set whether the form should scroll out when at the edge of the screen.", -1, 0,
-        &TFrameNote::ActionAutoHideExecute, false },
-    { "ActionStopSnooze", "", "This alarm has been snoozed. Click this button to stop it from alarming again later.",
-        -1, 0, &TFrameNote::ActionStopSnoozeExecute, false },
-    { "ActionSnooze", "", "Turn off the alarm and make it alarm again later.", -1, 0, &TFrameNote::ActionSnoozeExecute,
-        false },
+    { "ActionStopAlarm", "Stop Alarm", "Stop the alarm.", -1, 0, &TFrameNote::ActionStopAlarmExecute, false },
+    { "ActionFormPriority", "Stay On Top", "Set whether the form should be top most.", -1, 0,
+        &TFrameNote::ActionFormPriorityExecute, true },
+    { "ActionAutoHide", "Scroll Out At The Screen Edge",
+        "Set whether the form should scroll out when at the edge of the screen.", -1, 0,
+        &TFrameNote::ActionAutoHideExecute, true },
+    { "ActionStopSnooze", "Stop Snoozing",
+        "This alarm has been snoozed. Click this button to stop it from alarming again later.", -1, 0,
+        &TFrameNote::ActionStopSnoozeExecute, false },
+    { "ActionSnooze", "Snooze", "Turn off the alarm and make it alarm again later.", -1, 0,
+        &TFrameNote::ActionSnoozeExecute, false },
     { "ActionFocusAnother", "", "", 11, 0, &TFrameNote::ActionFocusAnotherExecute, false },
     { "ActionToDesktop", "Switch to Desktop Window", HintToDesktop, 11, 0, &TFrameNote::ActionFocusAnotherExecute,
         false },
@@ -498,6 +500,10 @@ void TFrameNote::SetupForHost()
     SetVisiblePart(Part::PanelFormControl, desktop);
     SetVisiblePart(Part::SBDelete_Desktop, desktop);
     SetVisiblePart(Part::SBDelete, !desktop);
+    // A desktop note is one note alone in its window: it takes the window's keys. A list frame's keys
+    // come through its list.
+    if (desktop)
+        setFocusPolicy(Qt::StrongFocus);
     if (m_pmNotes) {
         m_pmNotes->findChild<QAction *>(QStringLiteral("MI_Notes_OnDesktop"))->setVisible(desktop);
         m_pmNotes->findChild<QAction *>(QStringLiteral("MI_Notes_List"))->setVisible(!desktop);
@@ -1184,6 +1190,11 @@ void TFrameNote::paintEvent(QPaintEvent *)
     EnsureLayout();
     QPainter painter(this);
     const QRect inner = m_parts[int(Part::PanelBackground)].rect;
+    // Over everything else, whichever way the painting ends.
+    const auto ring = qScopeGuard([this, &painter] {
+        if (FocusRingShown())
+            PaintFocusRing(painter);
+    });
 
     // PanelBorder: its colour is the selection look.
     painter.fillRect(rect(), BorderColor());
@@ -1458,6 +1469,8 @@ void TFrameNote::keyPressEvent(QKeyEvent *event)
         ActionSelectAllExecute();
         return;
     }
+    if (NoteKey(event))
+        return;
     QWidget::keyPressEvent(event);
 }
 
@@ -1672,6 +1685,14 @@ QMenu *TFrameNote::PMNotes()
     AddHeading(menu, "MI_Notes_List", "For All Notes In List:");
     AddHeading(menu, "MI_Notes_OnDesktop", "Only For Notes On Desktop:");
     AddSeparator(menu, "MI_Notes_LineZ");
+    // What the alarm's and the desktop window's buttons do, for the keyboard; shown where they apply.
+    static constexpr std::pair<const char *, const char *> ButtonItems[]
+        = { { "MI_Notes_StopAlarm", "ActionStopAlarm" }, { "MI_Notes_Snooze", "ActionSnooze" },
+              { "MI_Notes_StopSnooze", "ActionStopSnooze" }, { "MI_Notes_StayOnTop", "ActionFormPriority" },
+              { "MI_Notes_AutoHide", "ActionAutoHide" } };
+    for (const auto &[item, name] : ButtonItems)
+        AddBoundItem(menu, item, action(name));
+    AddSeparator(menu, "MI_Notes_LineButtons");
     if (QAction *newNote = m_manager ? m_manager->NewNoteAction() : nullptr)
         AddBoundItem(menu, "MI_Notes_New", newNote);
     AddSeparator(menu);
@@ -1728,8 +1749,20 @@ QMenu *TFrameNote::PMNotes()
 void TFrameNote::PMNotesPopup()
 {
     QMenu *menu = PMNotes();
+    const TFormNote *window = DesktopHost();
+    if (window) {
+        Action(u"ActionFormPriority")->setChecked(window->FormPriority() != 1);
+        Action(u"ActionAutoHide")->setChecked(window->AutoHide());
+    }
     for (QAction *item : menu->actions())
         SyncBoundItem(item);
+    const bool snoozed = m_note && m_note->SnoozeTime() != QvDateTime::NotSet;
+    const std::pair<const char *, bool> shown[]
+        = { { "MI_Notes_StopAlarm", m_alarming }, { "MI_Notes_Snooze", m_alarming }, { "MI_Notes_StopSnooze", snoozed },
+              { "MI_Notes_StayOnTop", window != nullptr }, { "MI_Notes_AutoHide", window != nullptr },
+              { "MI_Notes_LineButtons", m_alarming || snoozed || window } };
+    for (const auto &[name, visible] : shown)
+        menu->findChild<QAction *>(QLatin1StringView(name))->setVisible(visible);
     m_moveToMenu->clear();
     FillCategoryMenu(m_moveToMenu);
 }
@@ -1981,11 +2014,8 @@ void TFrameNote::ActionFocusAnotherExecute()
         }
         return;
     }
-    if (TFormNote *window = m_desktopWindow) {
-        window->raise();
-        window->SetScrollOutArmed(false);
-        window->activateWindow();
-    }
+    if (TFormNote *window = m_desktopWindow)
+        ShowDesktopWindow(window);
 }
 
 void TFrameNote::ButtonSaveMeClick()
@@ -2084,7 +2114,7 @@ void TFrameNote::BeginEdit(Part label)
         memo->setPlainText(MemoText(m_text));
         memo->setFont(font());
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        const QRect r = m_parts[int(Part::PanelContentScroller)].rect;
+        const QRect r = EditorPlace(Part::PanelContentScroller, 4 * QFontMetrics(font()).lineSpacing() + 4);
         memo->resize(r.size());
         at = mapToGlobal(r.topLeft());
         editor = memo;
@@ -2156,7 +2186,7 @@ void TFrameNote::LabelDeadlineClick()
     }
     // A cancel mark of an earlier opening must not count for this one.
     QvControlTag::Set(m_deadlineEditor, 0);
-    const QRect line = m_parts[int(Part::LabelDeadline)].rect;
+    const QRect line = EditorPlace(Part::LabelDeadline, 1);
     const QPoint at = mapToGlobal(QPoint(line.left(), line.bottom() + 1));
     const QPointer<TFrameNote> self(this);
     try {

@@ -119,6 +119,22 @@ public:
     void ShowUnselected();
     bool SelectedLook() const { return m_selected; }
     QColor BorderColor() const;
+    // The focus ring, in the accent and dashed, inside the selection border: a list frame shows it
+    // while it is its list's current note and the list has the focus, a desktop frame while it has
+    // the focus.
+    void ShowCurrent(bool current);
+    bool FocusRingShown() const;
+    // The keys of one note, the same for a list frame (its list passes them on) and a desktop frame:
+    // F2 edits the caption, Return or Shift+F2 the text, Ctrl+D the deadline; Ctrl+Shift+D shows or
+    // hides the desktop window; Space flips the selection; Shift+F10 or the menu key opens the note's
+    // menu; Ctrl+Tab (Ctrl+Shift+Tab) goes to the next (previous) note on the desktop; Ctrl+N and
+    // Ctrl+Q are the main window's New Note and Shut Down. True when the key was one of them.
+    bool NoteKey(QKeyEvent *event);
+    // Brings the next note window on the desktop forward with the focus, in list order (direction 1)
+    // or backwards (-1); a list frame starts at its own note.
+    void FocusNextDesktopNote(int direction);
+    // The note's menu below its caption bar, as the keyboard opens it.
+    void PopupNoteMenu();
     // Before the frame is freed: timers and tray icon off, its share of ringing alarms given back.
     void StopActivity();
     // In-place editing of LabelCaption or LabelText through the popup machine.
@@ -220,6 +236,8 @@ protected:
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
@@ -268,6 +286,14 @@ private:
     void RunCommand(const std::function<void()> &command);
     void PaintPart(class QPainter &painter, Part part) const;
     void PaintButton(QPainter &painter, Part part) const;
+    void PaintFocusRing(QPainter &painter) const;
+    // What a press on one of its buttons does to the selection: the note is selected alone unless it
+    // is selected already.
+    void PressByKey();
+    // Where an editor opens for a part that may have no room (a folded frame): its own place, or a
+    // band below the caption bar.
+    QRect EditorPlace(Part part, int minHeight) const;
+    static void ShowDesktopWindow(TFormNote *window);
 
     QPointer<TQvAppObj> m_appObj;
     QPointer<TQvNotesFrameManager> m_manager;
@@ -281,6 +307,7 @@ private:
     bool m_alarmShare = false;
     bool m_stopped = false;
     bool m_selected = false;
+    bool m_currentLook = false;
     // SetupForHost found a desktop window around the frame.
     bool m_desktopVariant = false;
     bool m_dragging = false;

@@ -224,6 +224,9 @@ void TQvNotesContainerManager::AddView(TQvNote *note)
             return;
         QWidget *view = CreateView(note, index);
         InsertLine(index, { QString::number(note->Key()), view, false });
+        // A rebuild gives the current note a new view.
+        if (m_ringShown && m_views[size_t(index)].keyText == m_currentKey)
+            ShowViewCurrent(view, true);
     });
 }
 
@@ -250,8 +253,12 @@ void TQvNotesContainerManager::RemoveView(QWidget *view)
         const int index = IndexOfView(view);
         if (index < 0)
             return;
+        const bool current = m_views[size_t(index)].keyText == m_currentKey;
         RemoveLine(index);
         FreeView(view);
+        // The keys go on where the user was: at the view that took the removed one's place.
+        if (current)
+            SetCurrentKey(KeyTextAt(std::min(index, Count() - 1)));
     });
 }
 
@@ -455,6 +462,7 @@ void TQvNotesContainerManager::ClickView(QWidget *view, bool toggle, bool extend
     }
     UpdateSelectionLook();
     m_anchorKey = clicked.keyText;
+    SetCurrentKey(clicked.keyText);
 }
 
 void TQvNotesContainerManager::SetSelected(int index, bool selected, bool exclusive)
@@ -530,6 +538,82 @@ void TQvNotesContainerManager::UpdateSelectionLook()
     // A view may be freed by what its look change sets off; the lines are walked by index.
     for (int i = 0; i < Count(); ++i)
         ShowViewSelected(m_views[size_t(i)].view, m_views[size_t(i)].selected);
+}
+
+// ---- The current view ----
+
+void TQvNotesContainerManager::ShowViewCurrent(QWidget *, bool) { }
+
+int TQvNotesContainerManager::CurrentIndex() const
+{
+    return m_currentKey.isEmpty() ? -1 : IndexOfKeyText(m_currentKey);
+}
+
+void TQvNotesContainerManager::SetCurrentKey(const QString &keyText)
+{
+    if (keyText == m_currentKey)
+        return;
+    if (QWidget *old = ViewByKeyText(m_currentKey))
+        ShowViewCurrent(old, false);
+    m_currentKey = keyText;
+    if (QWidget *view = ViewByKeyText(keyText))
+        ShowViewCurrent(view, m_ringShown);
+}
+
+void TQvNotesContainerManager::MoveCurrentTo(int index, KeyMove how)
+{
+    if (Count() == 0)
+        return;
+    const int from = CurrentIndex();
+    index = std::clamp(index, 0, Count() - 1);
+    const QString keyText = m_views[size_t(index)].keyText;
+    SetCurrentKey(keyText);
+    if (how == KeyMove::Keep)
+        return;
+    int anchor = index;
+    if (how == KeyMove::Extend) {
+        // Without an anchor the range starts where the keys were.
+        anchor = IndexOfKeyText(m_anchorKey);
+        if (anchor < 0) {
+            anchor = from >= 0 ? from : index;
+            m_anchorKey = m_views[size_t(anchor)].keyText;
+        }
+    } else {
+        m_anchorKey = keyText;
+    }
+    for (int i = 0; i < Count(); ++i)
+        m_views[size_t(i)].selected = i >= std::min(anchor, index) && i <= std::max(anchor, index);
+    UpdateSelectionLook();
+}
+
+void TQvNotesContainerManager::SetRingShown(bool shown)
+{
+    m_ringShown = shown;
+    if (shown && CurrentIndex() < 0 && Count() > 0) {
+        const auto selected
+            = std::find_if(m_views.begin(), m_views.end(), [](const Line &line) { return line.selected; });
+        m_currentKey = (selected != m_views.end() ? *selected : m_views.front()).keyText;
+    }
+    if (QWidget *view = ViewByKeyText(m_currentKey))
+        ShowViewCurrent(view, shown);
+}
+
+int TQvNotesContainerManager::PageFrom(int index, int direction, int extent) const
+{
+    if (Count() == 0)
+        return -1;
+    index = std::clamp(index, 0, Count() - 1);
+    int target = index;
+    int used = ViewAt(index)->height();
+    for (int i = index + direction; i >= 0 && i < Count(); i += direction) {
+        used += ViewAt(i)->height();
+        if (used > extent)
+            break;
+        target = i;
+    }
+    if (target == index)
+        target = std::clamp(index + direction, 0, Count() - 1);
+    return target;
 }
 
 // ---- Commands on the selection ----

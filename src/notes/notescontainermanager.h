@@ -60,6 +60,29 @@ public:
 
     // Key text of the view clicked last; empty at creation.
     QString AnchorKey() const { return m_anchorKey; }
+
+    // The current view is where the list's keys act; it shows its focus ring while the list has the
+    // focus. A click makes the clicked view current; when the current view goes, the one that takes
+    // its place (or the last) becomes current.
+    enum class KeyMove {
+        // The view becomes current and selected alone, and the anchor.
+        Select,
+        // The view becomes current; the views from the anchor to it are selected, no others.
+        Extend,
+        // Only the current view changes.
+        Keep,
+    };
+    // -1 when there is none.
+    int CurrentIndex() const;
+    // index is kept inside the list; nothing happens in an empty list.
+    void MoveCurrentTo(int index, KeyMove how);
+    // Whether the list has the focus. A list without a current view that gets it takes the first
+    // selected view, or the first, as current.
+    void SetRingShown(bool shown);
+    bool RingShown() const { return m_ringShown; }
+    // Where a page in direction (-1 up, 1 down) from index ends: on the last view of those, index
+    // included, that fit whole in extent; at least one view on while there is one.
+    int PageFrom(int index, int direction, int extent) const;
     // True only while RebuildViews adds the views.
     bool Rebuilding() const { return m_rebuilding; }
     int Count() const { return int(m_views.size()); }
@@ -82,6 +105,8 @@ public:
     virtual TQvNote *NoteOfView(const QWidget *view) const = 0;
     // Gives the view its selected or unselected look.
     virtual void ShowViewSelected(QWidget *view, bool selected) = 0;
+    // Shows or hides the view's focus ring; views without one ignore it.
+    virtual void ShowViewCurrent(QWidget *view, bool current);
 
     // Mirroring the note list.
     virtual void RemoveAllViews();
@@ -201,6 +226,7 @@ private:
     void EnsureIndex() const;
     void SetAllFlags(bool selected);
     void SetAnchorTo(int index);
+    void SetCurrentKey(const QString &keyText);
     // The sum of one extent (height or width) of views fromIndex..toIndex, toIndex capped at the last.
     int SumOf(int fromIndex, int toIndex, int (QWidget::*extent)() const) const;
     TQvNote *NoteByKeyText(const QString &keyText) const;
@@ -213,6 +239,8 @@ private:
     // Stored index minus shift is the line's index; lines taken from the front only change the shift.
     mutable int m_indexShift = 0;
     QString m_anchorKey;
+    QString m_currentKey;
+    bool m_ringShown = false;
     bool m_rebuilding = false;
     // While bulk work removes views: their events wait for its end.
     bool m_inBulk = false;

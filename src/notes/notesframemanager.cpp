@@ -95,6 +95,11 @@ void TQvNotesFrameManager::ShowViewSelected(QWidget *view, bool selected)
         frame->ShowUnselected();
 }
 
+void TQvNotesFrameManager::ShowViewCurrent(QWidget *view, bool current)
+{
+    static_cast<TFrameNote *>(view)->ShowCurrent(current);
+}
+
 TFrameNote *TQvNotesFrameManager::FrameAt(int index) const
 {
     return static_cast<TFrameNote *>(ViewAt(index));

@@ -39,6 +39,7 @@ public:
     void RefreshView(QWidget *view) override;
     TQvNote *NoteOfView(const QWidget *view) const override;
     void ShowViewSelected(QWidget *view, bool selected) override;
+    void ShowViewCurrent(QWidget *view, bool current) override;
 
     TFrameNote *FrameAt(int index) const;
     TFrameNote *FrameByKey(int key) const;
@@ -63,6 +64,9 @@ public:
     QAction *NewNoteAction() const { return m_newNoteAction; }
     void SetEditCategoriesAction(QAction *action) { m_editCategoriesAction = action; }
     QAction *EditCategoriesAction() const { return m_editCategoriesAction; }
+    // "Shut Down Orvella", which a desktop note's key reaches while the main window is hidden.
+    void SetShutDownAction(QAction *action) { m_shutDownAction = action; }
+    QAction *ShutDownAction() const { return m_shutDownAction; }
 
 protected:
     void FreeView(QWidget *view) override;
@@ -77,6 +81,7 @@ private:
     std::function<void(TFrameNote *)> m_makeFrameVisible;
     QPointer<QAction> m_newNoteAction;
     QPointer<QAction> m_editCategoriesAction;
+    QPointer<QAction> m_shutDownAction;
 
     QHash<QString, QString> m_texts;
     QString m_textsFile;

@@ -158,6 +158,7 @@ void TQvPopupMachine::Popup(
     control->raise();
     m_window->resize(size);
     m_window->installEventFilter(this);
+    control->installEventFilter(this);
 
     SetAlpha(m_window, 0);
     if (keepOnScreen)
@@ -321,6 +322,16 @@ void TQvPopupMachine::GiveControlBack()
 
 bool TQvPopupMachine::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_control && m_control && event->type() == QEvent::KeyPress) {
+        // Ctrl+Enter keeps the edit also where Enter is the control's own (a new line in a text).
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && key->modifiers().testFlag(Qt::ControlModifier)) {
+            m_buttonOk->click();
+            return true;
+        }
+        return false;
+    }
     if (watched != m_window)
         return TQvComponent::eventFilter(watched, event);
     switch (event->type()) {

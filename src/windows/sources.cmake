@@ -7,6 +7,7 @@ list(APPEND ORVELLA_GUI_SOURCES
     src/windows/formmanager.h src/windows/formmanager.cpp
     src/windows/formmsg.h src/windows/formmsg.cpp
     src/windows/formtexts.h src/windows/formtexts.cpp
+    src/windows/focusring.h src/windows/focusring.cpp
     src/windows/busyprogress.h
     src/windows/glyphlabel.h src/windows/glyphlabel.cpp
     src/windows/guicolors.h src/windows/guicolors.cpp

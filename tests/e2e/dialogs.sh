@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The dialogs from the keyboard, checked in the data files: the category manager from the main
-# menu (the Menu key) creates a category, renames it and ticks a note for it, whose frame then
+# menu (F10) creates a category, renames it and ticks a note for it, whose frame then
 # shows the new category; the preferences from the tray menu take a new snooze amount, counted up
 # with the arrow keys, with Enter (OK).
 source "$(dirname "$0")/desktop.sh"
@@ -29,8 +29,8 @@ wait_for 10 stripe_is "#C2661A" || fail "the first frame's stripe is $(stripe_co
 work_in_main_window
 
 # "Categories..." is the first entry of the main menu.
-xdotool key Menu
-wait_for 20 popup_menu_open || fail "the Menu key did not open the main menu"
+xdotool key F10
+wait_for 20 popup_menu_open || fail "F10 did not open the main menu"
 xdotool key Down Return
 wait_for 30 has_keyboard "Category Manager" || fail "no category manager opened"
 # New (Alt+N) adds a category and puts the caption editor, all selected, under the keys.

@@ -5,12 +5,12 @@
 # report when the program was built with one. ORVELLA_E2E_CASES picks cases by name.
 source "$(dirname "$0")/desktop.sh"
 
-# The main menu by its key, then an entry counted from the bottom: 2 About, 3 Help, 4 Tour,
+# The main menu by its key (F10), then an entry counted from the bottom: 2 About, 3 Help, 4 Tour,
 # 5 Preferences, 7 Import, 8 Export All.
 from_main_menu() {
     work_in_main_window
-    xdotool key Menu
-    wait_for 20 popup_menu_open || fail "the Menu key did not open the main menu"
+    xdotool key F10
+    wait_for 20 popup_menu_open || fail "F10 did not open the main menu"
     xdotool key $(printf 'Up %.0s' $(seq "$1")) Return
 }
 open_about() { from_main_menu 2; }
@@ -20,8 +20,8 @@ open_import() { from_main_menu 7; }
 open_save_as() { from_main_menu 8; }
 open_categories() {
     work_in_main_window
-    xdotool key Menu
-    wait_for 20 popup_menu_open || fail "the Menu key did not open the main menu"
+    xdotool key F10
+    wait_for 20 popup_menu_open || fail "F10 did not open the main menu"
     xdotool key Down Return
 }
 # Deleting the selected notes asks first.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The note list driven from the keyboard and the mouse as a user does, checked in the notes file:
-# New Note from the main menu (the Menu key) with its caption typed over the default one; quick
+# New Note from the main menu (F10) with its caption typed over the default one; quick
 # locate by typing the start of a caption, which selects that note alone (Delete then removes
 # exactly it); and sorting by caption from the sort menu.
 source "$(dirname "$0")/desktop.sh"
@@ -24,8 +24,8 @@ work_in_main_window
 read -r left top width height <<<"$(geometry_of "$(main_window)")"
 
 # New Note: the second entry of the main menu.
-xdotool key Menu
-wait_for 20 popup_menu_open || fail "the Menu key did not open the main menu"
+xdotool key F10
+wait_for 20 popup_menu_open || fail "F10 did not open the main menu"
 xdotool key Down Down Return
 wait_for 20 caption_editor_open || fail "New Note opened no caption editor"
 xdotool type "Zebra crossing"

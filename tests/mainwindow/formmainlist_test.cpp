@@ -4,16 +4,21 @@
 #include "model/notemanager.h"
 #include "model/options.h"
 #include "model/settings.h"
+#include "notes/formnote.h"
 #include "notes/framenote.h"
 #include "notes/notesframemanager.h"
+#include "windows/look.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include "windows/formfixture.h"
 
@@ -100,9 +105,57 @@ protected:
 
     bool FullyInView(int index) { return main->PanelNotesScroll()->rect().contains(InView(index)); }
 
-    void Key(int key, Qt::KeyboardModifiers modifiers = {})
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main, key, modifiers);
+    }
+
+    // The editor of an in-place edit while it is up, by name.
+    static QWidget *OpenEditor(const QString &name)
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            QWidget *editor = top->objectName() == QLatin1StringView("FormPopup") && top->isVisible()
+                ? top->findChild<QWidget *>(name)
+                : nullptr;
+            if (editor)
+                return editor;
+        }
+        return nullptr;
+    }
+
+    // Types into an in-place editor, ends it with a key and waits for the list to have the keys again.
+    void EditWith(const QString &name, const QString &text, Qt::Key endKey, Qt::KeyboardModifiers modifiers = {})
+    {
+        QPointer<QWidget> editor = OpenEditor(name);
+        ASSERT_TRUE(editor) << qPrintable(name);
+        // The keys go where the user's would: to the editor's window, which has them once it is up.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor->window()));
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, endKey, modifiers);
+        ASSERT_TRUE(QTest::qWaitFor([&editor] { return !editor || !editor->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return main->PanelNotesScroll()->hasFocus(); }));
+    }
+
+    TQvNote *NoteAt(int index) { return static_cast<TQvNote *>(Notes().ItemByIndex(index)); }
+
+    // The note as the notes file holds it.
+    QString StoredCaption(int index)
+    {
+        TQvNoteManager stored(&app);
+        stored.LoadFromFile(folder.File(QStringLiteral("Notes.qvnl")));
+        return static_cast<TQvNote *>(stored.ItemByIndex(index))->NoteCaption();
+    }
+
+    // How many pixels of the column a little inside a frame's border have the accent: the focus ring's.
+    static int RingPixels(QWidget *frame)
+    {
+        const QImage image = frame->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x : { 4, 5 })
+                count += QColor(image.pixel(x, y)) == QvLook::Accent ? 1 : 0;
+        }
+        return count;
     }
 
     QList<int> Selected()
@@ -233,11 +286,7 @@ TEST_F(FormMainListTest, NewNoteIsSelectedInSightWithItsCaptionEditorOpen)
     EXPECT_FALSE(note->ShowOnDesktop());
     EXPECT_EQ(Selected(), QList<int> { last });
     EXPECT_TRUE(FullyInView(last));
-    bool editorOpen = false;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        editorOpen |= top->objectName() == QLatin1StringView("FormPopup") && top->isVisible()
-            && top->findChild<QWidget *>(QStringLiteral("LabelCaptionE"));
-    EXPECT_TRUE(editorOpen);
+    EXPECT_TRUE(OpenEditor(QStringLiteral("LabelCaptionE")));
 }
 
 TEST_F(FormMainListTest, NewNoteGoesToTheDesktopBySettingOrWhenTheWindowIsNotActive)
@@ -376,6 +425,250 @@ TEST_F(FormMainListTest, QuickLocateSelectsTheMatchTurnsRedOnNoneAndFindsTheNext
     // Ctrl+A selects every frame.
     QTest::keyClick(main->PanelNotesScroll(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(Selected().size(), 28);
+}
+
+// ---- The keyboard ----
+
+TEST_F(FormMainListTest, ArrowsHomeEndAndPagesMoveTheCurrentNoteShiftExtendsCtrlKeepsAndSpaceFlips)
+{
+    AddNotes(25);
+    Main();
+    ASSERT_TRUE(main->PanelNotesScroll()->hasFocus());
+    const auto current = [this] { return Views().CurrentIndex(); };
+    // A list that gets the focus without a current note takes the first, and selects nothing.
+    EXPECT_EQ(current(), 0);
+    EXPECT_TRUE(Views().FrameAt(0)->FocusRingShown());
+    EXPECT_TRUE(Selected().isEmpty());
+
+    Key(Qt::Key_Down);
+    EXPECT_EQ(current(), 1);
+    EXPECT_EQ(Selected(), QList<int> { 1 });
+    EXPECT_FALSE(Views().FrameAt(0)->FocusRingShown());
+    EXPECT_TRUE(Views().FrameAt(1)->FocusRingShown());
+
+    // Shift extends from the anchor, and back; Ctrl moves the current note alone; Space flips it and
+    // anchors there.
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (QList<int> { 1, 2, 3 }));
+    Key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (QList<int> { 1, 2 }));
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(current(), 4);
+    EXPECT_EQ(Selected(), (QList<int> { 1, 2 }));
+    Key(Qt::Key_Space);
+    EXPECT_EQ(Selected(), (QList<int> { 1, 2, 4 }));
+    Key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(Selected(), (QList<int> { 1, 2 }));
+    Key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (QList<int> { 3, 4 }));
+
+    // The list scrolls to keep the current note in sight.
+    Key(Qt::Key_End);
+    EXPECT_EQ(Selected(), QList<int> { 24 });
+    EXPECT_TRUE(FullyInView(24));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(current(), 24);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(Selected(), QList<int> { 0 });
+    EXPECT_EQ(main->ScrollBarNotes()->value(), 0);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(current(), 0);
+
+    // A page goes as far as the last frame the list shows whole.
+    Key(Qt::Key_PageDown);
+    const int page = current();
+    EXPECT_EQ(main->ScrollBarNotes()->value(), 0);
+    EXPECT_TRUE(FullyInView(page));
+    EXPECT_FALSE(FullyInView(page + 1));
+    Key(Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_EQ(current(), 2 * page) << "the frames are of one height";
+    EXPECT_TRUE(FullyInView(2 * page));
+    EXPECT_EQ(Selected().size(), page + 1);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(current(), page);
+    EXPECT_TRUE(FullyInView(page));
+
+    // The ring is drawn only while the list has the keys, and not as the selection is.
+    Views().SelectAll(false);
+    QWidget *ringed = Views().FrameAt(page);
+    QWidget *other = Views().FrameAt(page - 1);
+    EXPECT_GT(RingPixels(ringed), ringed->height() / 2);
+    EXPECT_EQ(RingPixels(other), 0);
+    main->EditQuickSearch()->setFocus();
+    EXPECT_FALSE(Views().FrameAt(page)->FocusRingShown());
+    EXPECT_EQ(RingPixels(ringed), 0);
+}
+
+TEST_F(FormMainListTest, F2ReturnAndCtrlDEditTheCurrentNoteAndTheListHasTheKeysAgainAfter)
+{
+    AddNotes(3);
+    Main();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_F2);
+    ASSERT_NO_FATAL_FAILURE(EditWith(QStringLiteral("LabelCaptionE"), QStringLiteral("Renamed"), Qt::Key_Return));
+    EXPECT_EQ(NoteAt(1)->NoteCaption(), QStringLiteral("Renamed"));
+    EXPECT_EQ(StoredCaption(1), QStringLiteral("Renamed"));
+    EXPECT_TRUE(Views().FrameAt(1)->FocusRingShown());
+
+    // Return edits the text; Return makes a new line there and Ctrl+Return keeps the text.
+    Key(Qt::Key_Return);
+    QWidget *text = OpenEditor(QStringLiteral("LabelTextE"));
+    ASSERT_TRUE(text);
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(text, QStringLiteral("one"));
+    QTest::keyClick(text, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(
+        EditWith(QStringLiteral("LabelTextE"), QStringLiteral("two"), Qt::Key_Return, Qt::ControlModifier));
+    EXPECT_EQ(NoteAt(1)->NoteText(), QStringLiteral("one\r\ntwo\r\n"));
+    // Shift+F2 edits the text too, and Esc drops an edit.
+    Key(Qt::Key_F2, Qt::ShiftModifier);
+    ASSERT_NO_FATAL_FAILURE(EditWith(QStringLiteral("LabelTextE"), QStringLiteral("gone"), Qt::Key_Escape));
+    EXPECT_EQ(NoteAt(1)->NoteText(), QStringLiteral("one\r\ntwo\r\n"));
+
+    // A folded note opens its editors below its caption bar all the same.
+    Key(Qt::Key_Down);
+    TQvNote folded(&Notes());
+    folded.Assign(*NoteAt(2));
+    folded.SetUnfold(false);
+    Notes().Update(&folded);
+    Key(Qt::Key_Return);
+    QWidget *memo = OpenEditor(QStringLiteral("LabelTextE"));
+    ASSERT_TRUE(memo);
+    EXPECT_GT(memo->height(), 3 * memo->fontMetrics().lineSpacing());
+    ASSERT_NO_FATAL_FAILURE(EditWith(QStringLiteral("LabelTextE"), QString(), Qt::Key_Escape));
+
+    Key(Qt::Key_D, Qt::ControlModifier);
+    QPointer<QWidget> deadline = OpenEditor(QStringLiteral("PanelEditDeadline"));
+    ASSERT_TRUE(deadline);
+    EXPECT_GT(deadline->mapToGlobal(QPoint()).y(), Views().FrameAt(2)->mapToGlobal(QPoint()).y());
+    ASSERT_NO_FATAL_FAILURE(EditWith(QStringLiteral("PanelEditDeadline"), QString(), Qt::Key_Escape));
+    EXPECT_EQ(NoteAt(2)->Deadline(), QvDateTime::NotSet);
+}
+
+TEST_F(FormMainListTest, QuickLocateAndBackDeleteAndNewNoteFromTheKeyboard)
+{
+    for (const char *caption : { "Apple", "Banana", "Cherry", "Blueberry" })
+        AddNote(QLatin1StringView(caption));
+    Main();
+    QLineEdit *edit = main->EditQuickSearch();
+
+    // A capital letter typed in the list searches for it in the box.
+    QTest::keyClick(main->PanelNotesScroll(), 'B');
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), QStringLiteral("B"));
+    EXPECT_EQ(Selected(), QList<int> { 1 });
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(Selected(), QList<int> { 3 });
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_TRUE(main->PanelNotesScroll()->hasFocus());
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_EQ(Selected(), QList<int> { 3 });
+    EXPECT_EQ(Views().CurrentIndex(), 3);
+    EXPECT_TRUE(Views().FrameAt(3)->FocusRingShown());
+    Key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Escape);
+
+    // Deleting the current note makes the one in its place current.
+    Key(Qt::Key_Up);
+    answers = { QvDialog::IdYes };
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(Notes().Count(), 3);
+    EXPECT_EQ(NoteAt(2)->NoteCaption(), QStringLiteral("Blueberry"));
+    EXPECT_EQ(Views().CurrentIndex(), 2);
+    EXPECT_TRUE(Views().FrameAt(2)->FocusRingShown());
+
+    Key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(Notes().Count(), 4);
+    EXPECT_EQ(Selected(), QList<int> { 3 });
+    EXPECT_EQ(Views().CurrentIndex(), 3);
+    ASSERT_NO_FATAL_FAILURE(EditWith(QStringLiteral("LabelCaptionE"), QStringLiteral("Date"), Qt::Key_Return));
+    EXPECT_EQ(StoredCaption(3), QStringLiteral("Date"));
+}
+
+TEST_F(FormMainListTest, TabGoesFromTheListToQuickLocateAlongTheToolBarAndBack)
+{
+    AddNotes(3);
+    Main();
+    Key(Qt::Key_End);
+    // With the last note selected alone, Move Down is off and Tab passes it by.
+    QList<QWidget *> chain { main->EditQuickSearch() };
+    for (QToolButton *button : main->ToolBarButtons()) {
+        if (button->isEnabled())
+            chain.append(button);
+    }
+    ASSERT_FALSE(main->findChild<QToolButton *>(QStringLiteral("SBMoveDown"))->isEnabled());
+    chain.append(main->PanelNotesScroll());
+    for (QWidget *next : chain) {
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << qPrintable(next->objectName());
+    }
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), chain[chain.size() - 2]);
+
+    // Space and Return press a tool button.
+    main->SBAutoHide()->setFocus(Qt::TabFocusReason);
+    const bool autoHide = main->AutoHide();
+    Key(Qt::Key_Space);
+    EXPECT_EQ(main->AutoHide(), !autoHide);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(main->AutoHide(), autoHide);
+
+    // Alt+Up moves the selected note up, and the current note goes with it.
+    main->PanelNotesScroll()->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(NoteAt(1)->NoteCaption(), QStringLiteral("Note 02"));
+    EXPECT_EQ(Views().CurrentIndex(), 1);
+    EXPECT_EQ(Selected(), QList<int> { 1 });
+}
+
+TEST_F(FormMainListTest, MenusOpenFromTheKeyboardAndShowTheirKeys)
+{
+    AddNotes(3);
+    Main();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    // The note menu is for the current note: it is selected alone, as by a right click.
+    Key(Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *notes = Views().FrameAt(2)->PMNotes();
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_EQ(Selected(), QList<int> { 2 });
+    const auto keyOf = [](QMenu *menu, const char *name) {
+        for (QAction *item : menu->actions()) {
+            if (item->objectName() == QLatin1StringView(name))
+                return item->shortcut().toString();
+        }
+        return QStringLiteral("<no item>");
+    };
+    EXPECT_EQ(keyOf(notes, "MI_Notes_New"), QStringLiteral("Ctrl+N"));
+    EXPECT_EQ(keyOf(notes, "MI_Notes_SelAll"), QStringLiteral("Ctrl+A"));
+    EXPECT_EQ(keyOf(notes, "MI_Notes_Desktop"), QStringLiteral("Ctrl+Shift+D"));
+    EXPECT_EQ(keyOf(notes, "MI_Notes_Delete"), QStringLiteral("Del"));
+    notes->hide();
+
+    Key(Qt::Key_F10);
+    EXPECT_TRUE(main->PMMain()->isVisible());
+    EXPECT_EQ(keyOf(main->PMMain(), "ActionNewNoteInList"), QStringLiteral("Ctrl+N"));
+    EXPECT_EQ(keyOf(main->PMMain(), "ActionExitProgram"), QStringLiteral("Ctrl+Q"));
+    EXPECT_EQ(keyOf(main->PMTray(), "ActionExitProgram"), QStringLiteral("Ctrl+Q"));
+    main->PMMain()->hide();
+
+    // Ctrl+Shift+D puts the current note on the desktop and takes it off again.
+    Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(NoteAt(2)->ShowOnDesktop());
+    ASSERT_TRUE(Views().FrameAt(2)->DesktopWindow());
+    EXPECT_TRUE(Views().FrameAt(2)->DesktopWindow()->isVisible());
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(NoteAt(2)->ShowOnDesktop());
+
+    QSignalSpy shutDown(main->ActionExitProgram(), &QAction::triggered);
+    QObject::disconnect(main->ActionExitProgram(), &QAction::triggered, main, nullptr);
+    Key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(shutDown.size(), 1);
 }
 
 TEST_F(FormMainListTest, APressOnTheEmptyListUnselectsUnlessTheRightButtonIsDown)

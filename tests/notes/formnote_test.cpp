@@ -245,4 +245,82 @@ TEST_F(FormNoteTest, SaveLfWritesTheFramesTextsForTranslators)
         language.ReadString(QStringLiteral("Strings"), QStringLiteral("S016"), {}), QStringLiteral("(no deadline)"));
 }
 
+TEST_F(FormNoteTest, ADesktopNoteTakesTheKeysOfItsNoteAndCtrlTabGoesToTheNextOne)
+{
+    TQvNote *a = DesktopNote(QStringLiteral("A"));
+    AddNote(QStringLiteral("B"));
+    TQvNote *c = DesktopNote(QStringLiteral("C"));
+    const auto key = [](Qt::Key code, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), code, modifiers);
+    };
+    const auto focused = [this](const TQvNote *note) {
+        TFormNote *window = WindowOf(note);
+        return QTest::qWaitForWindowActive(window)
+            && QTest::qWaitFor([window] { return window->FrameNote()->hasFocus(); });
+    };
+    WindowOf(a)->activateWindow();
+    ASSERT_TRUE(focused(a));
+    TFrameNote *desk = WindowOf(a)->FrameNote();
+    EXPECT_TRUE(desk->FocusRingShown());
+    EXPECT_FALSE(FrameOf(a)->FocusRingShown());
+
+    key(Qt::Key_Space);
+    EXPECT_EQ(SelectedIndexes(), QList<int> { 0 });
+    EXPECT_TRUE(desk->SelectedLook());
+    key(Qt::Key_Space);
+    EXPECT_TRUE(SelectedIndexes().isEmpty());
+
+    key(Qt::Key_F2);
+    QPointer<QWidget> caption = PopupEditor(QStringLiteral("LabelCaptionE"));
+    ASSERT_TRUE(caption);
+    QTest::keyClicks(caption, QStringLiteral("Renamed"));
+    QTest::keyClick(caption, Qt::Key_Return);
+    ASSERT_TRUE(WaitGone(caption) || !caption->isVisible());
+    EXPECT_EQ(a->NoteCaption(), QStringLiteral("Renamed"));
+    EXPECT_EQ(WindowOf(a)->windowTitle(), QStringLiteral("Renamed"));
+    ASSERT_TRUE(focused(a)) << "the keys are back with the note";
+
+    key(Qt::Key_Return);
+    QPointer<QWidget> text = PopupEditor(QStringLiteral("LabelTextE"));
+    ASSERT_TRUE(text);
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(text, QStringLiteral("memo"));
+    QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(WaitGone(text));
+    EXPECT_EQ(a->NoteText(), QStringLiteral("memo\r\n"));
+    ASSERT_TRUE(focused(a));
+
+    // Ctrl+Tab goes round the notes on the desktop in list order; B is not on the desktop.
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(focused(c));
+    EXPECT_TRUE(WindowOf(c)->FrameNote()->FocusRingShown());
+    EXPECT_FALSE(desk->FocusRingShown());
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(focused(a));
+    key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(focused(c));
+
+    key(Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *menu = WindowOf(c)->FrameNote()->PMNotes();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(SelectedIndexes(), QList<int> { 2 });
+    // The window's own buttons are there too.
+    QAction *onTop = menu->findChild<QAction *>(QStringLiteral("MI_Notes_StayOnTop"));
+    ASSERT_TRUE(onTop);
+    EXPECT_TRUE(onTop->isVisible());
+    EXPECT_TRUE(onTop->isChecked());
+    EXPECT_TRUE(menu->findChild<QAction *>(QStringLiteral("MI_Notes_AutoHide"))->isVisible());
+    onTop->trigger();
+    EXPECT_EQ(WindowOf(c)->FormPriority(), 1);
+    menu->hide();
+
+    // Ctrl+Shift+D takes the note off the desktop, as the close button does.
+    WindowOf(c)->activateWindow();
+    ASSERT_TRUE(focused(c));
+    key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(c->ShowOnDesktop());
+    EXPECT_FALSE(WindowOf(c)->isVisible());
+    EXPECT_TRUE(a->ShowOnDesktop());
+}
+
 }

@@ -707,6 +707,48 @@ TEST_F(DeadlineAlarmTest, SnoozeRingsAgainLaterAndStopEndsBoth)
     EXPECT_EQ(seen, QList<int>({ 1, 0, 1, 0 }));
 }
 
+// The alarm's buttons are reached by keys through the note's menu, which shows them while they apply.
+TEST_F(DeadlineAlarmTest, TheAlarmButtonsAreInTheNoteMenuWhileTheyApply)
+{
+    Settings().SetSnoozeAmout(10);
+    Settings().SetSnoozeUnit(0);
+    TQvNote *note = RingingNote(QStringLiteral("Wake"), At(2024, 5, 10, 9, 30));
+    TFrameNote *frame = FrameOf(note);
+    const auto item
+        = [frame](const char *name) { return frame->PMNotes()->findChild<QAction *>(QLatin1StringView(name)); };
+    const auto shownItems = [frame, &item] {
+        QTest::keyClick(frame, Qt::Key_F10, Qt::ShiftModifier);
+        EXPECT_TRUE(frame->PMNotes()->isVisible());
+        QStringList shown;
+        for (const char *name : { "MI_Notes_StopAlarm", "MI_Notes_Snooze", "MI_Notes_StopSnooze", "MI_Notes_StayOnTop",
+                 "MI_Notes_AutoHide" }) {
+            if (item(name)->isVisible())
+                shown.append(QLatin1StringView(name));
+        }
+        frame->PMNotes()->hide();
+        return shown;
+    };
+    EXPECT_EQ(shownItems(), QStringList {});
+    Tick(At(2024, 5, 10, 9, 30));
+    EXPECT_EQ(shownItems(), (QStringList { "MI_Notes_StopAlarm", "MI_Notes_Snooze" }));
+    EXPECT_EQ(item("MI_Notes_Snooze")->text(), QStringLiteral("Snooze"));
+    item("MI_Notes_Snooze")->trigger();
+    EXPECT_DOUBLE_EQ(note->SnoozeTime(), At(2024, 5, 10, 9, 40));
+    EXPECT_EQ(shownItems(), QStringList { "MI_Notes_StopSnooze" });
+    item("MI_Notes_StopSnooze")->trigger();
+    EXPECT_EQ(note->SnoozeTime(), QvDateTime::NotSet);
+    EXPECT_EQ(shownItems(), QStringList {});
+
+    Tick(At(2024, 5, 10, 9, 31));
+    Change(note, [](TQvNote &n) { n.SetAlarmWhenDeadline(true); });
+    Tick(At(2024, 5, 10, 9, 32));
+    ASSERT_TRUE(frame->Alarming());
+    QTest::keyClick(frame, Qt::Key_F10, Qt::ShiftModifier);
+    item("MI_Notes_StopAlarm")->trigger();
+    EXPECT_FALSE(frame->Alarming());
+    EXPECT_FALSE(note->AlarmWhenDeadline());
+}
+
 TEST_F(DeadlineAlarmTest, StopSnoozeClearsOnlyThePendingSnooze)
 {
     TQvNote *note = AddNote(QStringLiteral("Later"), [](TQvNote &n) {

@@ -54,6 +54,7 @@ public:
         return NoteList()->NoteByKey(view->property("key").toInt());
     }
     void ShowViewSelected(QWidget *view, bool selected) override { view->setProperty("shownSelected", selected); }
+    void ShowViewCurrent(QWidget *view, bool current) override { view->setProperty("shownCurrent", current); }
 
     QHash<QString, int> heights;
     QStringList refreshed;
@@ -283,14 +284,18 @@ TEST_F(NotesContainerManagerTest, LookUpsStayInStepThroughManyChanges)
 {
     // Changes at the ends keep the key hash (a line put at the front only moves its shift); changes
     // in the middle rebuild it. Whatever came before, a re-sort, a move by hand, a fold or an edit
-    // must leave line i showing note i.
+    // must leave line i showing note i. The list's keys move the current view, which stays with its
+    // note through all of that, and only it shows the ring.
+    using KeyMove = TQvNotesContainerManager::KeyMove;
     app.Options()->Settings()->SetSortBy(1);
     Build({});
+    views.SetRingShown(true);
+    QString current;
     QRandomGenerator random(9);
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < 400; ++step) {
         TQvSettings *settings = app.Options()->Settings();
         const int count = Notes().Count();
-        const int action = count < 3 ? 0 : int(random.bounded(6));
+        const int action = count < 3 ? 0 : int(random.bounded(8));
         const QString caption = QString::number(random.bounded(1000)).rightJustified(3, '0');
         if (action == 0) {
             TQvNote *note = Notes().NewNote();
@@ -298,7 +303,12 @@ TEST_F(NotesContainerManagerTest, LookUpsStayInStepThroughManyChanges)
             note->SetPriority(int(random.bounded(4)));
             Notes().Add(note);
         } else if (action == 1) {
-            Notes().Delete(Notes().NoteAt(int(random.bounded(count))));
+            // Deleting the current note makes the one in its place current.
+            const int index = int(random.bounded(count));
+            const bool wasCurrent = views.KeyTextAt(index) == current;
+            Notes().Delete(Notes().NoteAt(index));
+            if (wasCurrent)
+                current = views.KeyTextAt(std::min(index, views.Count() - 1));
         } else if (action == 2) {
             Edit(int(random.bounded(count)), [&](TQvNote &n) { n.SetNoteCaption(caption); });
         } else if (action == 3) {
@@ -313,10 +323,32 @@ TEST_F(NotesContainerManagerTest, LookUpsStayInStepThroughManyChanges)
             const int from = int(random.bounded(count));
             Notes().MoveBy(Notes().NoteAt(from), from == 0 ? 1 : -1);
             settings->SetSortBy(0);
-        } else {
+        } else if (action == 5) {
             Edit(int(random.bounded(count)), [](TQvNote &n) { n.SetUnfold(!n.Unfold()); });
+        } else if (action == 6) {
+            const auto how = KeyMove(random.bounded(3));
+            const int to = int(random.bounded(count));
+            const QList<int> before = Selected();
+            views.MoveCurrentTo(to, how);
+            current = views.KeyTextAt(to);
+            const QList<int> after = Selected();
+            if (how == KeyMove::Select)
+                EXPECT_EQ(after, QList<int> { to }) << "step " << step;
+            else if (how == KeyMove::Keep)
+                EXPECT_EQ(after, before) << "step " << step;
+            else
+                EXPECT_TRUE(after.contains(to) && after.last() - after.first() + 1 == after.size()) << "step " << step;
+        } else if (views.CurrentIndex() >= 0) {
+            // Alt+Up/Down: the current note moves by hand.
+            const int from = views.CurrentIndex();
+            Notes().MoveBy(Notes().NoteAt(from), from == 0 ? 1 : -1);
+            settings->SetSortBy(0);
         }
         ASSERT_NO_FATAL_FAILURE(ExpectInStep()) << "step " << step << ", action " << action;
+        ASSERT_EQ(views.KeyTextAt(views.CurrentIndex()), current) << "step " << step << ", action " << action;
+        for (int i = 0; i < views.Count(); ++i)
+            ASSERT_EQ(views.ViewAt(i)->property("shownCurrent").toBool(), views.KeyTextAt(i) == current)
+                << "step " << step << ", view " << i;
     }
     QPointer<QWidget> any = views.ViewAt(0);
     views.RemoveAllViews();
