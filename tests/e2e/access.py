@@ -6,9 +6,11 @@ access.py dump OUT     writes the accessible tree of every window of the program
                        it (every button named in words, no "Save LF", notes readable as list items
                        with caption and deadline, a desktop note window with its note) and prints
                        nothing; problems go to stderr with exit status 1.
-access.py done         presses the "done" button of the first note of the main window's list that is
+access.py done         presses the "done" button of the last note of the main window's list that is
                        not done, through its AT-SPI action, waits for the events that tell a screen
                        reader (the note selected, its description changed) and prints its caption.
+access.py ringing      waits for the first note of the main window's list to tell a screen reader
+                       that its alarm rings (a change of its description that says so).
 """
 import sys
 import time
@@ -117,16 +119,16 @@ def dump(out):
         sys.exit("\n".join(problems))
 
 
-def pressed_with_events(press, wanted, limit=20):
-    """Listens to the program's events, runs press, and runs the AT-SPI event loop until every
-    (type, name) of wanted came, or for limit seconds; returns what came."""
+def pressed_with_events(press, wanted, limit=20, also=lambda: True):
+    """Listens to the program's events, runs press (if any), and runs the AT-SPI event loop until
+    every (type, name) of wanted came and also() holds, or for limit seconds; returns what came."""
     seen = []
 
     def listen(event):
         seen.append((event.type, event.source.name if event.source else None))
 
     def check():
-        if all(w in seen for w in wanted) or time.time() > end:
+        if (all(w in seen for w in wanted) and also()) or time.time() > end:
             pyatspi.Registry.stop()
             return False
         return True
@@ -134,7 +136,8 @@ def pressed_with_events(press, wanted, limit=20):
     # Registered for every object event: the program's bridge learns of a listener through the
     # registry, and a coarse one reaches it whatever the bridge makes of the event names.
     pyatspi.Registry.registerEventListener(listen, "object")
-    GLib.timeout_add(1000, lambda: press() and False)
+    if press:
+        GLib.timeout_add(1000, lambda: press() and False)
     end = time.time() + limit
     GLib.timeout_add(100, check)
     pyatspi.Registry.start()
@@ -146,9 +149,9 @@ def done():
     main = [w for w in windows(app) if (w.name or "").startswith("Welcome!")]
     if not main:
         sys.exit("no main window")
-    for item, _ in walk(main[0]):
-        if item.getRoleName() != "list item" or ", not done" not in item.description:
-            continue
+    # The last one: the first note's alarm is left to ring.
+    items = [n for n, _ in walk(main[0]) if n.getRoleName() == "list item" and ", not done" in n.description]
+    for item in reversed(items):
         for child in children(item):
             if child.name != DONE_BUTTON:
                 continue
@@ -169,10 +172,27 @@ def done():
     sys.exit("no note that is not done has a done button")
 
 
+def ringing():
+    app = program()
+    main = [w for w in windows(app) if (w.name or "").startswith("Welcome!")]
+    items = [n for n, _ in walk(main[0]) if n.getRoleName() == "list item"] if main else []
+    if not items:
+        sys.exit("no note in the main window's list")
+    caption = items[0].name
+    if "alarm ringing" in items[0].description:
+        sys.exit("%r rang before the test listened" % caption)
+    wanted = [("object:property-change:accessible-description", caption)]
+    seen = pressed_with_events(None, wanted, limit=90, also=lambda: "alarm ringing" in items[0].description)
+    if wanted[0] not in seen or not items[0].description.endswith("alarm ringing"):
+        sys.exit("%r did not say that it rings: %r, events %r" % (caption, items[0].description, seen))
+
+
 if __name__ == "__main__":
     if sys.argv[1:2] == ["dump"] and len(sys.argv) == 3:
         dump(sys.argv[2])
     elif sys.argv[1:] == ["done"]:
         done()
+    elif sys.argv[1:] == ["ringing"]:
+        ringing()
     else:
         sys.exit(__doc__)

@@ -10,6 +10,7 @@
 #include "support/shippedlanguage.h"
 
 #include "notes/notefixture.h"
+#include "windows/accessibletree.h"
 
 namespace {
 
@@ -174,6 +175,10 @@ TEST_F(FrameNoteAccessibleTest, PressingTheCaptionEditsItInPlace)
     ASSERT_TRUE(QTest::qWaitFor(
         [&edit] { return (edit = qobject_cast<QLineEdit *>(PopupEditor(QStringLiteral("LabelCaptionE")))) != nullptr; },
         5000));
+    // The editor's window holds the editor alone: its Enter and Esc buttons are no buttons to read.
+    QAccessibleInterface *popup = Of(edit->window());
+    EXPECT_TRUE(AccessibleNodes(popup, QAccessible::Button).isEmpty());
+    EXPECT_EQ(AccessibleNodes(popup, QAccessible::EditableText).size(), 1);
     edit->setText(QStringLiteral("New"));
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([note] { return note->NoteCaption() == QLatin1StringView("New"); }, 5000));
