@@ -235,4 +235,18 @@ TEST_F(FrameNoteAccessibleTest, AFoldedFrameOffersItsBarAndADesktopFrameItsWindo
     ASSERT_TRUE(ChildNamed(window, QAccessible::Button, HintName(desktop, Part::SBClose)));
 }
 
+TEST_F(FrameNoteAccessibleTest, TheNoteAnnouncedAsCurrentReadsAsFocused)
+{
+    TFrameNote *first = FrameOf(AddNote(QStringLiteral("First")));
+    TFrameNote *second = FrameOf(AddNote(QStringLiteral("Second")));
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+    QvNoteAccessibility::AnnounceCurrent(second);
+    EXPECT_TRUE(Of(second)->state().focused);
+    EXPECT_FALSE(Of(first)->state().focused);
+    QvNoteAccessibility::AnnounceCurrent(first);
+    EXPECT_TRUE(Of(first)->state().focused);
+    EXPECT_FALSE(Of(second)->state().focused);
+}
+
 }
