@@ -17,6 +17,7 @@ test_packages=(
     clang-format libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool
     openbox trayer x11-utils imagemagick pulseaudio pulseaudio-utils jq dbus python3-dbus python3-gi
+    at-spi2-core python3-pyatspi
 )
 package_packages=(dpkg-dev file help2man lintian desktop-file-utils appstream)
 

@@ -13,6 +13,7 @@
 #include "model/settings.h"
 #include "persistence/error.h"
 #include "platform/autostart.h"
+#include "windows/controlhint.h"
 #include "windows/formmanager.h"
 #include "windows/guicolors.h"
 
@@ -237,7 +238,7 @@ QWidget *TFormOptions::BuildGeneralPage()
     m_browseAlarmFile = new QToolButton(page);
     m_browseAlarmFile->setObjectName(QStringLiteral("SBBrowseForAlarmFile"));
     m_browseAlarmFile->setText(QStringLiteral("..."));
-    m_browseAlarmFile->setToolTip(QStringLiteral("Browse for alarm sound file."));
+    QvControlHint::Set(m_browseAlarmFile, QStringLiteral("Browse for alarm sound file."));
     m_browseAlarmFile->setFocusPolicy(Qt::StrongFocus);
     connect(m_browseAlarmFile, &QToolButton::clicked, this, &TFormOptions::SBBrowseForAlarmFileClick);
     auto *alarmRow = new QHBoxLayout;

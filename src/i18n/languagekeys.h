@@ -50,6 +50,16 @@ inline constexpr QLatin1StringView S050(
     "S050"); // main window hint line: no tray, so closing and minimising go to the task bar
 inline constexpr QLatin1StringView S051("S051"); // label of an alarm notification's stop action
 inline constexpr QLatin1StringView S052("S052"); // label of an alarm notification's snooze action
+inline constexpr QLatin1StringView S060("S060"); // name and hint of a window's minimise button
+inline constexpr QLatin1StringView S061("S061"); // name and hint of a window's maximise button
+inline constexpr QLatin1StringView S062("S062"); // name and hint of a maximised window's restore button
+inline constexpr QLatin1StringView S063("S063"); // name and hint of a window's close button
+inline constexpr QLatin1StringView S064("S064"); // a note read out: its priority (%s: the priority's menu caption)
+inline constexpr QLatin1StringView S065("S065"); // a note read out: it is done
+inline constexpr QLatin1StringView S066("S066"); // a note read out: it is not done
+inline constexpr QLatin1StringView S067("S067"); // a note read out: its alarm is set
+inline constexpr QLatin1StringView S068("S068"); // a note read out: its alarm is ringing
+inline constexpr QLatin1StringView S069("S069"); // a note read out: its alarm is snoozed
 inline constexpr QLatin1StringView R011("R011"); // choice for S010: leave this category's notes without category
 inline constexpr QLatin1StringView R012("R012"); // choice for S010: the same for all further categories
 inline constexpr QLatin1StringView R013("R013"); // choice for S010: delete this category's notes
@@ -60,7 +70,8 @@ inline constexpr QLatin1StringView E003("E003"); // an import failed (%s: the er
 inline constexpr QLatin1StringView E004("E004"); // an export failed (%s: the error's message)
 
 // Every key, in table order.
-inline constexpr std::array<QLatin1StringView, 48> All = { S001, S002, S003, S004, S005, S006, S007, S009, S010, S011,
+inline constexpr std::array<QLatin1StringView, 58> All = { S001, S002, S003, S004, S005, S006, S007, S009, S010, S011,
     S012, S013, S014, S015, S016, S017, S018, S019, S020, S021, S022, S023, S024, S025, S029, S030, S031, S032, S033,
-    S034, S035, S036, S040, S041, S042, S043, S044, S050, S051, S052, R011, R012, R013, R014, E001, E002, E003, E004 };
+    S034, S035, S036, S040, S041, S042, S043, S044, S050, S051, S052, S060, S061, S062, S063, S064, S065, S066, S067,
+    S068, S069, R011, R012, R013, R014, E001, E002, E003, E004 };
 }

@@ -15,6 +15,7 @@
 #include "notes/deadlineformat.h"
 #include "notes/desktopnotifications.h"
 #include "notes/formnote.h"
+#include "notes/framenoteaccessible.h"
 #include "notes/noteicons.h"
 #include "notes/notesframemanager.h"
 #include "persistence/colors.h"
@@ -386,6 +387,7 @@ TFrameNote::TFrameNote(QWidget *parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    QvNoteAccessibility::EnsureInstalled();
     for (int i = 0; i < PartCount; ++i)
         m_parts[i].visible = true;
     // Hidden in the design, or shown only by SetupForHost, a refresh or a ringing alarm.
@@ -603,6 +605,8 @@ void TFrameNote::RefreshFromNote(bool force)
     if (isVisible())
         EnsureLayout();
     update();
+    if (!m_firstRefresh)
+        QvNoteAccessibility::NoteChanged(this);
 }
 
 void TFrameNote::RefreshDeadlineLine(bool force)
@@ -665,6 +669,7 @@ void TFrameNote::ShowSelected()
     if (!m_selected) {
         m_selected = true;
         update();
+        QvNoteAccessibility::SelectionChanged(this);
     }
     if (m_desktopWindow && m_note && m_note->ShowOnDesktop() && !m_desktopVariant)
         m_desktopWindow->FrameNote()->ShowSelected();
@@ -675,6 +680,7 @@ void TFrameNote::ShowUnselected()
     if (m_selected) {
         m_selected = false;
         update();
+        QvNoteAccessibility::SelectionChanged(this);
     }
     if (m_desktopWindow && m_note && m_note->ShowOnDesktop() && !m_desktopVariant)
         m_desktopWindow->FrameNote()->ShowUnselected();
@@ -1568,6 +1574,34 @@ void TFrameNote::ClickPart(Part part)
     }
 }
 
+bool TFrameNote::PartPressable(Part part) const
+{
+    return part == Part::LabelCaption || part == Part::LabelText ? PartVisible(part) : Clickable(part);
+}
+
+void TFrameNote::PressPart(Part part)
+{
+    if (!PartPressable(part))
+        return;
+    if (part == Part::LabelCaption || part == Part::LabelText) {
+        BeginEdit(part);
+        return;
+    }
+    // The selection step of a click: a button acts on the selection it belongs to, or on its note alone.
+    if (m_manager && m_note) {
+        if (QWidget *view = m_manager->ViewByKey(m_note->Key()))
+            m_manager->ClickView(view, false, false, PartTag(part) == 1);
+    }
+    ClickPart(part);
+}
+
+QString TFrameNote::PriorityCaption(int priority)
+{
+    if (priority < 0 || priority >= int(std::size(PriorityItems)))
+        return {};
+    return QString::fromLatin1(PriorityItems[priority].caption);
+}
+
 void TFrameNote::CaptionBarMouseDown(
     Part sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint globalPos)
 {
@@ -2341,7 +2375,10 @@ void TFrameNote::SetAlarming(bool value)
     SetVisiblePart(Part::SpeedButtonStopAlarm, value);
     SetVisiblePart(Part::ImageAlarmBig, value);
     SetVisiblePart(Part::SBSnooze, value);
+    const bool changed = m_alarming != value;
     m_alarming = value;
+    if (changed)
+        QvNoteAccessibility::AlarmChanged(this);
 }
 
 bool TFrameNote::BlinkTimerRunning() const

@@ -209,6 +209,12 @@ public:
     void SetPartImage(Part part, int image);
     // The innermost part at a point of the frame.
     Part PartAt(const QPoint &pos) const;
+    // A press of a part without the mouse (a screen reader's press action): the selection step of a
+    // click, then the part's command; caption and text open their in-place editors.
+    void PressPart(Part part);
+    bool PartPressable(Part part) const;
+    // The caption of a priority (0 low .. 3 urgent) as its menu shows it.
+    static QString PriorityCaption(int priority);
     // The top of LabelText in its body (minus the scroll position) and its wrapped height.
     int TextTop() const;
     int TextHeight() const;

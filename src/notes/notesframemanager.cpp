@@ -5,6 +5,7 @@
 #include "model/note.h"
 #include "notes/formnote.h"
 #include "notes/framenote.h"
+#include "windows/accessibility.h"
 #include "windows/controltag.h"
 
 #include <QFileInfo>
@@ -44,6 +45,13 @@ TQvNotesFrameManager::~TQvNotesFrameManager() = default;
 const QMetaObject *TQvNotesFrameManager::GetViewClass() const
 {
     return &TFrameNote::staticMetaObject;
+}
+
+void TQvNotesFrameManager::SetViewParent(QWidget *panel)
+{
+    m_viewParent = panel;
+    if (panel)
+        QvAccessibility::SetRole(panel, QAccessible::List);
 }
 
 QWidget *TQvNotesFrameManager::GetViewParent() const

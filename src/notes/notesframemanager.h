@@ -30,7 +30,8 @@ public:
 
     // The panel that hosts the frames; set before RebuildViews.
     QWidget *ViewParent() const { return m_viewParent; }
-    void SetViewParent(QWidget *panel) { m_viewParent = panel; }
+    // The panel becomes a list for a screen reader.
+    void SetViewParent(QWidget *panel);
 
     const QMetaObject *GetViewClass() const override;
     QWidget *GetViewParent() const override;

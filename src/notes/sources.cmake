@@ -8,6 +8,7 @@ list(APPEND ORVELLA_GUI_SOURCES
     src/notes/deadlineformat.h src/notes/deadlineformat.cpp
     src/notes/noteicons.h src/notes/noteicons.cpp
     src/notes/framenote.h src/notes/framenote.cpp src/notes/framenotekeys.cpp
+    src/notes/framenoteaccessible.h src/notes/framenoteaccessible.cpp
     src/notes/notesframemanager.h src/notes/notesframemanager.cpp
     src/notes/formnote.h src/notes/formnote.cpp
     src/notes/notescontainermanager.h src/notes/notescontainermanager.cpp

@@ -1,5 +1,7 @@
 #include "windows/controlhint.h"
 
+#include "windows/accessibility.h"
+
 #include <QAction>
 #include <QString>
 #include <QWidget>
@@ -20,5 +22,7 @@ void QvControlHint::Set(QObject *control, const QString &hint)
         action->setToolTip(hint);
     } else if (auto *widget = qobject_cast<QWidget *>(control)) {
         widget->setToolTip(hint);
+        // A button that shows a glyph or a picture is read out by its hint.
+        QvAccessibility::NameFromHint(widget, hint);
     }
 }

@@ -1,6 +1,7 @@
 #include "windows/form.h"
 
 #include "i18n/filenames.h"
+#include "i18n/languagekeys.h"
 #include "i18n/translator.h"
 #include "model/appobj.h"
 #include "model/options.h"
@@ -9,6 +10,7 @@
 #include "persistence/error.h"
 #include "persistence/windowservices.h"
 #include "platform/inifile.h"
+#include "windows/accessibility.h"
 #include "windows/captionart.h"
 #include "windows/controlhint.h"
 #include "windows/controltag.h"
@@ -79,6 +81,22 @@ void SetTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
+// A caption button's hint by the symbol it shows. The same language text names the button for a
+// screen reader, looked up when asked: a window made before the language file is known (the start's
+// splash) still reads in words later.
+void HintCaptionButton(TQvGlyphLabel *button, const TQvAppObj *app)
+{
+    const QString glyph = button->text();
+    const QLatin1StringView key = glyph == QLatin1StringView("0") ? QvKeys::S060
+        : glyph == QLatin1StringView("1")                         ? QvKeys::S061
+        : glyph == QLatin1StringView("2")                         ? QvKeys::S062
+                                                                  : QvKeys::S063;
+    QvAccessibility::SetNameKey(button, key);
+    // Without a language file yet, no hint: the key is no text to show.
+    const QString hint = app ? app->Translate(QString(key)) : QString();
+    button->setToolTip(hint == key ? QString() : hint);
+}
+
 void AppendFinal(TQvSlide &slide, int position)
 {
     if (slide.positions.isEmpty() || slide.positions.last() != position)
@@ -109,6 +127,7 @@ Qt::CursorShape ResizeCursor(Qt::Edges edges)
 TQvForm::TQvForm(TQvAppObj *appObj)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
+    QvAccessibility::EnsureInstalled();
     // No maximum: a window that needs one sets its own.
     resize(DesignClientWidth, DesignClientHeight);
     BuildDesign();
@@ -130,11 +149,14 @@ TQvForm::TQvForm(TQvAppObj *appObj)
         if (TQvFormManager *manager = TQvFormManager::Of(appObj))
             manager->RegisterForm(this);
     }
+    for (TQvGlyphLabel *button : { m_labelMinimize, m_labelMaximize, m_labelClose })
+        HintCaptionButton(button, appObj);
 }
 
 TQvForm::~TQvForm()
 {
     FormDestroy();
+    delete m_buttonSaveMe;
 }
 
 void TQvForm::FormDestroy()
@@ -205,6 +227,8 @@ void TQvForm::BuildDesign()
     SetTextColor(m_labelAppName, QvLook::Watermark);
     m_labelCapShadow = label(m_panelTop, "LabelCapShadow");
     QvControlTag::Set(m_labelCapShadow, -1);
+    // It repeats the caption, which a screen reader reads once.
+    QvAccessibility::HideFromReader(m_labelCapShadow);
     m_labelCaption = label(m_panelTop, "LabelCaption");
     QFont captionFont = PixelFont(font(), CaptionPixels);
     captionFont.setWeight(QFont::DemiBold);
@@ -240,9 +264,11 @@ void TQvForm::BuildDesign()
     m_labelCapBtnClrSaver->hide();
     QvControlTag::Set(m_labelCapBtnClrSaver, -1);
 
-    m_buttonSaveMe = new QPushButton(QStringLiteral("Save LF"), m_panelTop);
+    // A developer's button that is never shown: kept out of the window's widgets, so that neither
+    // the Tab chain nor a screen reader ever meets it.
+    m_buttonSaveMe = new QPushButton(QStringLiteral("Save LF"));
     m_buttonSaveMe->setObjectName(QStringLiteral("ButtonSaveMe"));
-    m_buttonSaveMe->hide();
+    m_buttonSaveMe->setFocusPolicy(Qt::NoFocus);
     QvControlTag::Set(m_buttonSaveMe, -1);
     connect(m_buttonSaveMe, &QPushButton::clicked, this, &TQvForm::ButtonSaveMeClick);
 
@@ -1357,6 +1383,7 @@ void TQvForm::LabelMaximizeClick()
         m_labelMaximize->setText(QStringLiteral("1"));
         showNormal();
     }
+    HintCaptionButton(m_labelMaximize, AppObj());
     update();
 }
 

@@ -5,6 +5,7 @@
 #include "model/settings.h"
 #include "persistence/error.h"
 #include "persistence/windowservices.h"
+#include "windows/accessibility.h"
 #include "windows/controltag.h"
 
 #include <QGuiApplication>
@@ -135,6 +136,10 @@ void TQvPopupMachine::Popup(
     m_buttonCancel = new QPushButton(m_window);
     m_buttonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     m_buttonCancel->setFocusPolicy(Qt::NoFocus);
+    // Behind the control, they are its keys rather than buttons of their own: a screen reader meets
+    // the control alone.
+    QvAccessibility::HideFromReader(m_buttonOk);
+    QvAccessibility::HideFromReader(m_buttonCancel);
     connect(m_buttonOk, &QPushButton::clicked, this, &TQvPopupMachine::OkClick);
     connect(m_buttonCancel, &QPushButton::clicked, this, &TQvPopupMachine::CancelClick);
     connect(m_window, &QObject::destroyed, this, [this] {

@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_GUI_SOURCES
     src/windows/exclusiveloopsoundplayer.h src/windows/exclusiveloopsoundplayer.cpp
+    src/windows/accessibility.h src/windows/accessibility.cpp
     src/windows/captionart.h src/windows/captionart.cpp
     src/windows/controlhint.h src/windows/controlhint.cpp
     src/windows/controltag.h src/windows/controltag.cpp

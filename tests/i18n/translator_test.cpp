@@ -6,6 +6,7 @@
 #include "model/settings.h"
 #include "persistence/error.h"
 #include "platform/inifile.h"
+#include "support/shippedlanguage.h"
 #include "support/testsupport.h"
 
 #include <QFile>
@@ -29,12 +30,6 @@ protected:
     TestAppFolder folder;
     TQvAppObj app { folder.Path() };
 };
-
-QByteArray ShippedLanguageFile()
-{
-    QFile f(QStringLiteral(ORVELLA_SOURCE_DIR "/resources/Language/Default.qvlp"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The "%s" and "%d" placeholders of a text in order, as a string such as "ds"; anything else after a
 // '%' (other than "%%") shows as '?'.
@@ -346,6 +341,7 @@ TEST_F(TranslatorTest, ShippedTextsAreCompleteAndTakeTheirArguments)
         { QStringLiteral("S040"), QStringLiteral("s") },
         { QStringLiteral("S041"), QStringLiteral("s") },
         { QStringLiteral("S044"), QStringLiteral("s") },
+        { QStringLiteral("S064"), QStringLiteral("s") },
         { QStringLiteral("E003"), QStringLiteral("s") },
         { QStringLiteral("E004"), QStringLiteral("s") },
     };

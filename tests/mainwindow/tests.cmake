@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_GUI_TEST_SOURCES
     mainwindow/formmain_test.cpp
+    mainwindow/formmainaccessible_test.cpp
     mainwindow/formmainlist_test.cpp
     mainwindow/formmainclock_test.cpp
     mainwindow/formmainmenu_test.cpp

@@ -10,6 +10,7 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     notes/noteicons_test.cpp
     notes/notetesthost.h notes/notetesthost.cpp notes/notefixture.h
     notes/framenote_test.cpp
+    notes/framenoteaccessible_test.cpp
     notes/formnote_test.cpp
     notes/notesframemanager_test.cpp
 )

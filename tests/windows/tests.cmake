@@ -1,4 +1,6 @@
 list(APPEND ORVELLA_GUI_TEST_SOURCES
+    windows/accessibility_test.cpp
+    windows/accessibletree.h
     windows/appicon_test.cpp
     windows/exclusiveloopsoundplayer_test.cpp
     windows/formfixture.h
