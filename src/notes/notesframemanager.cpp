@@ -5,6 +5,7 @@
 #include "model/note.h"
 #include "notes/formnote.h"
 #include "notes/framenote.h"
+#include "notes/framenoteaccessible.h"
 #include "windows/accessibility.h"
 #include "windows/controltag.h"
 
@@ -105,7 +106,11 @@ void TQvNotesFrameManager::ShowViewSelected(QWidget *view, bool selected)
 
 void TQvNotesFrameManager::ShowViewCurrent(QWidget *view, bool current)
 {
-    static_cast<TFrameNote *>(view)->ShowCurrent(current);
+    auto *frame = static_cast<TFrameNote *>(view);
+    frame->ShowCurrent(current);
+    // A screen reader follows the note the keys are on.
+    if (current)
+        QvNoteAccessibility::AnnounceCurrent(frame);
 }
 
 TFrameNote *TQvNotesFrameManager::FrameAt(int index) const
