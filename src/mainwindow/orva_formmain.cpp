@@ -38,6 +38,7 @@
 #include "windows/glyphlabel.h"
 #include "windows/guicolors.h"
 #include "windows/guiutilities.h"
+#include "windows/help.h"
 #include "windows/look.h"
 
 #include <QAction>
@@ -45,10 +46,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -60,7 +58,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -104,8 +101,8 @@ QToolButton *MakeToolButton(QWidget *parent, const char *name, const QString &gl
     button->setText(glyph);
     // Glyphs drawn as text take the colour of the pictures beside them.
     QPalette colours = button->palette();
-    colours.setColor(QPalette::Active, QPalette::ButtonText, QvLook::Accent);
-    colours.setColor(QPalette::Inactive, QPalette::ButtonText, QvLook::Accent);
+    colours.setColor(QPalette::Active, QPalette::ButtonText, QvLook::Link);
+    colours.setColor(QPalette::Inactive, QPalette::ButtonText, QvLook::Link);
     button->setPalette(colours);
     QvControlHint::Set(button, hint);
     return button;
@@ -126,9 +123,9 @@ QPixmap SearchPicture()
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.6));
+    painter.setPen(QPen(QvLook::SecondaryText, 1.6));
     painter.drawEllipse(QRectF(2, 2, 8, 8));
-    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 2.4, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(QvLook::SecondaryText, 2.4, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(10, 10), QPointF(14, 14));
     return picture;
 }
@@ -1356,23 +1353,10 @@ void TORVA_FormMain::ImportBin()
 
 QString TORVA_FormMain::HelpFile() const
 {
-    const TQvAppObj *app = AppObj();
-    return app ? app->AppPath() + QStringLiteral("help/index.html") : QString();
+    return QvHelp::PageFile(AppObj());
 }
 
 void TORVA_FormMain::ShowHelp()
 {
-    TQvAppObj *app = AppObj();
-    if (!app)
-        return;
-    const QString file = HelpFile();
-    const bool present = QFileInfo(file).isFile();
-    if (present && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        return;
-    // Missing page, or a desktop without a program for web pages: say where the page is.
-    LockAutoHide();
-    const auto unlock = qScopeGuard([this] { UnlockAutoHide(); });
-    app->MessageDialog(TQvTranslator::FormatMessage(app->Translate(QString(present ? QvKeys::S041 : QvKeys::S040)),
-                           { QDir::toNativeSeparators(file) }),
-        QvDialog::ButtonsOk, QvDialog::IconWarning, QString(), 1, nullptr);
+    QvHelp::Show(*this);
 }

@@ -94,11 +94,11 @@ TEST(FormInitTest, StartupLoadsEverythingAndWritesDefaultOptions)
 TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
 {
     EXPECT_EQ(TFormInit::CriticalErrorCaption(), QStringLiteral("Orvella Critical Error"));
-    EXPECT_EQ(TFormInit::CriticalErrorText(
-                  QStringLiteral("File not found: /x/Notes.qvnl"), QStringLiteral("Loading Notes...")),
+    EXPECT_EQ(TFormInit::CriticalErrorText(QStringLiteral("File not found: /x/Notes.qvnl"),
+                  QStringLiteral("Loading Notes..."), QStringLiteral("/x")),
         QStringLiteral("Orvella cannot be initialized properly.\r\n\r\nError message:\r\nFile not found: "
                        "/x/Notes.qvnl\r\nAt the stage:\r\nLoading Notes...\r\n\r\nWe are very sorry to bring you "
-                       "such trouble.\r\nPlease contact Tamberlin Software. Orvella will now terminate."));
+                       "such trouble.\r\nYour notes and settings are kept in the folder /x. Orvella will now close."));
 
     TestAppFolder folder;
     Install(folder);
@@ -131,6 +131,10 @@ TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
     EXPECT_EQ(splash.Stage(), QStringLiteral("Loading Notes..."));
     EXPECT_TRUE(seen.startsWith(QStringLiteral("Orvella Critical Error|"))) << seen.toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("File not found: ") + folder.File(QStringLiteral("Notes.qvnl"))));
+    // The folder the notes are read from, as the last line names it.
+    EXPECT_TRUE(seen.endsWith(QStringLiteral("kept in the folder %1. Orvella will now close.")
+                                  .arg(QDir::cleanPath(splash.CreatedAppObj()->AppPath()))))
+        << seen.toStdString();
     EXPECT_TRUE(
         seen.contains(QStringLiteral("At the stage:\r\nLoading Notes...")) || seen.contains("Loading Notes..."));
     // The options were written before the notes were read.

@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_GUI_TEST_SOURCES
+    windows/colorscheme_test.cpp
     windows/exclusiveloopsoundplayer_test.cpp
     windows/formfixture.h
     windows/form_test.cpp
