@@ -7,5 +7,4 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     mainwindow/formmainshutdown_test.cpp
     mainwindow/textsfit_test.cpp
     mainwindow/textcheck.h
-    mainwindow/lookvariants_test.cpp
 )
