@@ -9,7 +9,7 @@
 #                                           idle and scroll
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" run test
 cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DORVELLA_BUILD_BENCH=ON -DORVELLA_BUILD_TESTS=OFF
 

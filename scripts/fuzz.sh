@@ -15,7 +15,7 @@ case "$target" in
 esac
 build="$root/build/fuzz"
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" run test
 if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
     echo "Installing clang and its sanitizer runtimes"
     sudo_cmd=()

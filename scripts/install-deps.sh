@@ -1,14 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Orvella needs to build, run and test; does nothing when all are present.
+# Installs the Debian packages of the groups named (all of them without one); does nothing when all
+# are present.
+#   run      what building and running Orvella need
+#   test     what the tests, the end-to-end tests, the benchmarks and the format check need besides
+#   package  what building and checking the Debian package needs besides (scripts/package.sh and
+#            its test): CPack's Debian generator (dpkg-dev for the library dependencies, file to
+#            find the programs), the manual pages' maker, the package's and its metadata's checkers
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build pkg-config clang-format
-    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
-    zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool dbus-daemon
-    openbox trayer x11-utils imagemagick pulseaudio pulseaudio-utils jq
+run_packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libxcb1-dev
+    zlib1g-dev
 )
+test_packages=(
+    clang-format libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth xdotool
+    openbox trayer x11-utils imagemagick pulseaudio pulseaudio-utils jq dbus python3-dbus python3-gi
+)
+package_packages=(dpkg-dev file help2man lintian desktop-file-utils appstream)
+
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(run test package)
+packages=()
+for group in "${groups[@]}"; do
+    case $group in
+    run) packages+=("${run_packages[@]}") ;;
+    test) packages+=("${test_packages[@]}") ;;
+    package) packages+=("${package_packages[@]}") ;;
+    *)
+        echo "Usage: $0 [run] [test] [package]" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs Orvella for the current user: builds it in Release, copies the runnable folder to a
-# folder the user owns and adds a launcher with the program's icon to the applications menu.
-# The program keeps its data beside itself, so an update replaces the program's files and keeps
-# the user's notes, categories, options and window placements.
+# folder the user owns, marks it as installed (only an installed program may write the login
+# autostart entry) and adds a launcher with the program's icon to the applications menu.
+# The program keeps the user's notes, categories, options and window placements in its data folder
+# ($XDG_DATA_HOME/orvella, by default ~/.local/share/orvella), never beside itself: an update
+# replaces the program's files and never touches the data. The data an earlier version kept in the
+# program folder stay there until the new program has copied them to the data folder at its first
+# start.
 set -euo pipefail
 
 usage() {
@@ -10,8 +14,10 @@ usage() {
 Usage: install.sh [--prefix DIR] [--from RUN_DIR] [--uninstall [--remove-data]]
   --prefix DIR    the program folder (default ~/.local/opt/orvella)
   --from RUN_DIR  install this runnable folder instead of building one
-  --uninstall     remove the program, its launcher and its icons; the data files stay
-  --remove-data   with --uninstall: remove the data files too
+  --uninstall     remove the program, its launcher, its icons and an autostart entry that starts
+                  it; the data folder stays
+  --remove-data   with --uninstall: remove the data folder too (and data an earlier version
+                  kept in the program folder)
 EOF
     exit 2
 }
@@ -38,11 +44,21 @@ data_home=${XDG_DATA_HOME:-}
 [[ $data_home == /* ]] || data_home="$HOME/.local/share"
 config_home=${XDG_CONFIG_HOME:-}
 [[ $config_home == /* ]] || config_home="$HOME/.config"
-launcher="$data_home/applications/orvella.desktop"
+# The launcher has the id of the package's launcher, so that it takes that one's place in the menu.
+launcher="$data_home/applications/io.github.orvella.Orvella.desktop"
+# Earlier versions wrote it under this name.
+old_launcher="$data_home/applications/orvella.desktop"
 icons="$data_home/icons/hicolor"
 autostart="$config_home/autostart/orvella.desktop"
 manifest="$prefix/.orvella-files"
-data_files=(Notes.qvnl Categories.qvcl Options.qvod FormStat.qvfs)
+# The program writes the autostart entry only when its folder carries this marker.
+marker="$prefix/.orvella-installed"
+# The data folder, chosen as the program chooses it.
+data_dir=${ORVELLA_DATA_DIR:-$data_home/orvella}
+data_files=(Notes.qvnl Categories.qvcl Options.qvod FormStat.qvfs Import.qvij)
+# An earlier version kept its data in the program folder; only it wrote an options file there.
+earlier_data=false
+[ -f "$prefix/Options.qvod" ] && earlier_data=true
 
 is_data_file() {
     local name
@@ -50,6 +66,11 @@ is_data_file() {
         [ "$1" = "$name" ] && return 0
     done
     return 1
+}
+
+# The default notes and categories are program files, unless they are an earlier version's data.
+is_users_file() {
+    [ "$earlier_data" = true ] && is_data_file "$1"
 }
 
 # The Exec value of a desktop entry for a program path: quoted, with the backslash escapes of a
@@ -68,18 +89,32 @@ exec_value() {
     printf '%s' "${quoted//%/%%}"
 }
 
-# The running program holds a kernel lock on this file in its data folder.
+# The running program holds a kernel lock on a file in its data folder (an earlier version: in the
+# program folder).
 refuse_while_running() {
-    local lock="$prefix/.orvella.lock"
-    if [ -e "$lock" ] && command -v flock >/dev/null && ! flock -n "$lock" true; then
-        echo "Orvella is running from $prefix: shut it down first (\"Shut Down Orvella\" in its tray menu)." >&2
-        exit 1
-    fi
+    local lock
+    for lock in "$data_dir/.orvella.lock" "$prefix/.orvella.lock"; do
+        if [ -e "$lock" ] && command -v flock >/dev/null && ! flock -n "$lock" true; then
+            echo "Orvella is running: shut it down first (\"Shut Down Orvella\" in its tray menu, or orvella --quit)." >&2
+            exit 1
+        fi
+    done
 }
 
 # The value of the Exec key of a desktop entry, as written.
 exec_of() {
     sed -n 's/^Exec=//p' "$1" | head -n 1
+}
+
+# Whether the program an Exec value written by exec_value names is there: the value is undone
+# (%% to %, then the string escape, then the quoting) and the path looked at.
+entry_program_exists() {
+    local value=$1 path
+    [[ $value == \"*\" ]] || return 0
+    value=${value//%%/%}
+    value=${value//\\\\/\\}
+    path=$(printf '%s' "${value:1:${#value}-2}" | sed 's/\\\(["`$\\]\)/\1/g')
+    [ -e "$path" ]
 }
 
 refresh_caches() {
@@ -98,7 +133,7 @@ remove_program_files() {
     [ -f "$manifest" ] || return 0
     while IFS= read -r rel; do
         [ -n "$rel" ] || continue
-        is_data_file "$rel" && continue
+        is_users_file "$rel" && continue
         grep -qxF -- "$rel" "$keep_listed" 2>/dev/null && continue
         rm -f -- "$prefix/$rel"
     done <"$manifest"
@@ -123,7 +158,7 @@ if [ "$uninstall" = true ]; then
     [ -d "$prefix" ] || echo "Nothing installed in $prefix." >&2
     if [ -d "$prefix" ]; then
         remove_program_files /dev/null
-        rm -f -- "$manifest" "$prefix/.orvella.lock"
+        rm -f -- "$manifest" "$marker" "$prefix/.orvella.lock"
         if [ "$remove_data" = true ]; then
             for name in "${data_files[@]}"; do
                 rm -f -- "$prefix/$name"
@@ -131,11 +166,24 @@ if [ "$uninstall" = true ]; then
         fi
         rmdir -- "$prefix" 2>/dev/null || echo "Kept in $prefix: $(ls -A "$prefix" | tr '\n' ' ')"
     fi
-    # The session would start a program that is gone.
-    if [ -f "$autostart" ] && [ "$(exec_of "$autostart")" = "$(exec_value "$prefix/orvella")" ]; then
-        rm -f -- "$autostart"
+    if [ "$remove_data" = true ] && [ -d "$data_dir" ]; then
+        for name in "${data_files[@]}" .orvella.lock; do
+            rm -f -- "$data_dir/$name"
+        done
+        rm -rf -- "$data_dir/Language"
+        rmdir -- "$data_dir" 2>/dev/null || echo "Kept in $data_dir: $(ls -A "$data_dir" | tr '\n' ' ')"
+    elif [ -d "$data_dir" ]; then
+        echo "Your notes stay in $data_dir."
     fi
-    rm -f -- "$launcher"
+    # The session would start a program that is gone: an entry that starts this copy, or any copy
+    # whose program is no longer there.
+    if [ -f "$autostart" ]; then
+        entry_exec=$(exec_of "$autostart")
+        if [ "$entry_exec" = "$(exec_value "$prefix/orvella")" ] || ! entry_program_exists "$entry_exec"; then
+            rm -f -- "$autostart"
+        fi
+    fi
+    rm -f -- "$launcher" "$old_launcher"
     remove_icons
     refresh_caches
     echo "Orvella removed from $prefix."
@@ -158,14 +206,17 @@ run_dir=$(realpath -m "$run_dir")
 refuse_while_running
 
 # The program's files, each copied beside its place and renamed over it (a running copy of the
-# old program keeps its file); the data files only when the installation has none yet.
+# old program keeps its file); the data an earlier version kept here stay as they are.
 mkdir -p "$prefix"
 new_manifest=$(mktemp "$prefix/.orvella-files.XXXXXX")
 trap 'rm -f -- "$new_manifest"' EXIT
-(cd "$run_dir" && find . -type f ! -name .orvella.lock ! -name '.orvella-files*' -printf '%P\n' | sort) >"$new_manifest"
+# What a run of an earlier version left in the runnable folder (its options, window places, import
+# journal and lock) is not part of the program.
+(cd "$run_dir" && find . -type f ! -name .orvella.lock ! -name .orvella-installed ! -name '.orvella-files*' \
+    ! -path ./Options.qvod ! -path ./FormStat.qvfs ! -path ./Import.qvij -printf '%P\n' | sort) >"$new_manifest"
 while IFS= read -r rel; do
     target="$prefix/$rel"
-    is_data_file "$rel" && [ -e "$target" ] && continue
+    is_users_file "$rel" && [ -e "$target" ] && continue
     mkdir -p "$(dirname "$target")"
     cp -p -- "$run_dir/$rel" "$target.new"
     mv -f -- "$target.new" "$target"
@@ -174,22 +225,17 @@ done <"$new_manifest"
 remove_program_files "$new_manifest"
 mv -f -- "$new_manifest" "$manifest"
 trap - EXIT
+echo "Installed by scripts/install.sh: this copy of Orvella may start when the user logs in." >"$marker"
 
-# The launcher and the icon.
+# The launcher (from the template the package's launcher is made from) and the icon.
 exec_line=$(exec_value "$prefix/orvella")
 mkdir -p "$(dirname "$launcher")"
-cat >"$launcher.new" <<EOF
-[Desktop Entry]
-Type=Application
-Name=Orvella
-GenericName=Notes
-Comment=Desktop notes with deadlines and alarms
-Exec=$exec_line
-Icon=orvella
-Terminal=false
-Categories=Utility;
-EOF
+while IFS= read -r line; do
+    # Quoted: the replacement is taken as it is (no & for the match).
+    printf '%s\n' "${line//@ORVELLA_EXEC@/"$exec_line"}"
+done <"$root/packaging/orvella.desktop.in" >"$launcher.new"
 mv -f -- "$launcher.new" "$launcher"
+rm -f -- "$old_launcher"
 remove_icons
 found_icon=false
 for icon in "$run_dir"/icons/hicolor/*/apps/orvella.png "$run_dir"/icons/hicolor/scalable/apps/orvella.svg; do
@@ -212,3 +258,8 @@ fi
 
 refresh_caches
 echo "Orvella installed in $prefix; start it from the applications menu or with $prefix/orvella."
+if [ "$earlier_data" = true ]; then
+    echo "Your notes are still in $prefix; the first start copies them to $data_dir."
+else
+    echo "Orvella keeps your notes in $data_dir."
+fi

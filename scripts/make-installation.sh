@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes a generated installation: a copy of the runnable folder with its own notes, categories,
-# options and desktop-window placements, for end-to-end tests, screenshots and benchmarks.
+# options and desktop-window placements, for end-to-end tests, screenshots and benchmarks. The
+# copy is its own data folder: start it with ORVELLA_DATA_DIR=TARGET (or --data-dir TARGET).
 set -euo pipefail
 
 usage() {

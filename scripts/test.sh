@@ -17,7 +17,7 @@ case "${1:-}" in
     ;;
 esac
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" run test package
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 

@@ -42,8 +42,11 @@ build_xwatch() {
 start_desktop() {
     start_xvfb desktop_pids 1280x800x24 "$work/xvfb.log" || { echo "no X display could be started" >&2; exit 1; }
     # A private home and runtime folder per desktop: the program's single-instance lock, xpad's
-    # configuration and pulseaudio's socket all live there.
+    # configuration and pulseaudio's socket all live there. Orvella keeps its data in the generated
+    # installation it runs from ($work/app), as a portable copy does.
     export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
+    export ORVELLA_DATA_DIR="$work/app"
+    unset XDG_DATA_HOME
     rm -rf "$HOME" "$XDG_RUNTIME_DIR"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
     chmod 700 "$XDG_RUNTIME_DIR"

@@ -4,6 +4,7 @@
 # time) and the callers of the program's own code are printed.
 #   profile.sh RUN_DIR startup NOTES DESKTOP   from the launch until the windows are visible
 #   profile.sh RUN_DIR idle NOTES DESKTOP      30 seconds of idle time after the start
+#   profile.sh RUN_DIR shutdown NOTES DESKTOP  from SIGTERM (the session's end) until the process ends
 #   profile.sh RUN_DIR flushes NOTES DESKTOP   where the start-up's writes to the X server come from
 #                                              (each writev with its call chain, inclusive shares)
 set -euo pipefail
@@ -36,6 +37,16 @@ if [ "$what" = startup ] || [ "$what" = flushes ]; then
     kill -INT "$program_pid"
     wait_for 120 ended "$program_pid" || true
     program_pid=""
+elif [ "$what" = shutdown ]; then
+    launch orvella $((desktop + 1)) 600 --exclude Starting -- "$work/app/orvella"
+    sleep 2
+    perf record "${record[@]}" -o "$data" -p "$program_pid" 2>/dev/null &
+    recorder=$!
+    sleep 1
+    kill -TERM "$program_pid"
+    wait_for 300 ended "$program_pid" || echo "did not end" >&2
+    program_pid=""
+    wait "$recorder" 2>/dev/null || true
 else
     launch orvella $((desktop + 1)) 600 --exclude Starting -- "$work/app/orvella"
     sleep 5

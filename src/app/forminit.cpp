@@ -10,6 +10,7 @@
 #include "mainwindow/orva_formmain.h"
 #include "model/appobj.h"
 #include "model/categorymanager.h"
+#include "model/datafiles.h"
 #include "model/notemanager.h"
 #include "model/options.h"
 #include "model/settings.h"
@@ -39,9 +40,10 @@ const QString Product = QStringLiteral("Orvella");
 
 }
 
-TFormInit::TFormInit(const QString &appPath)
+TFormInit::TFormInit(const QString &dataPath, const QString &resourcePath)
     : TQvForm(nullptr)
-    , m_appPath(appPath)
+    , m_dataPath(dataPath)
+    , m_resourcePath(resourcePath)
     , m_imageSplash(new QLabel(PanelClient()))
     , m_labelVersion(new QLabel(PanelClient()))
     , m_labelStatus(new QLabel(PanelClient()))
@@ -141,10 +143,11 @@ bool TFormInit::RunStartup()
     const auto done = qScopeGuard([this] { m_starting = false; });
     try {
         SetStage(QStringLiteral("Creating global application object..."));
-        m_appObj = new TQvAppObj(m_appPath);
+        m_appObj = new TQvAppObj(m_dataPath, m_resourcePath);
+        Q_EMIT AppObjCreated(m_appObj);
         Stages();
     } catch (const EQvError &e) {
-        ShowCriticalError(CriticalErrorText(e.Message(), m_stage, m_appObj ? m_appObj->AppPath() : m_appPath));
+        ShowCriticalError(CriticalErrorText(e.Message(), m_stage, m_dataPath));
         return false;
     } catch (const EQvInterrupted &) {
         m_interrupted = true;
@@ -156,6 +159,11 @@ bool TFormInit::RunStartup()
 void TFormInit::Stages()
 {
     TQvAppObj *app = m_appObj;
+    // Before anything of this start writes into the data folder (the window manager makes an empty
+    // placement store), so that an empty folder is told from one of the user's.
+    SetStage(QStringLiteral("Preparing the data folder..."));
+    QvDataFiles::FillEmptyFolder(app->DataPath(), app->ResourcePath());
+
     // The window side of the application object: the window manager, the alarm sound and the clock.
     auto *manager = new TQvFormManager(app);
     InstallMessageDialog(*manager);
@@ -166,8 +174,8 @@ void TFormInit::Stages()
 
     SetStage(QStringLiteral("Loading options..."));
     // Saves killed before their rename left their temporary files; no save of this run came yet.
-    QvFileStore::RemoveStaleTemporaries(
-        app->AppPath(), { QvFileNames::Options, QvFileNames::Notes, QvFileNames::Categories, QvFileNames::FormStatus });
+    QvFileStore::RemoveStaleTemporaries(app->DataPath(),
+        { QvFileNames::Options, QvFileNames::Notes, QvFileNames::Categories, QvFileNames::FormStatus });
     TQvOptions *options = app->Options();
     if (QFileInfo::exists(options->GetFileName())) {
         options->Load();
@@ -202,10 +210,15 @@ void TFormInit::Stages()
 
     SetStage(QStringLiteral("All modules loaded. Displaying Notes..."));
     main->EnsureInitialized();
-    if (app->Options()->Settings()->ShowMainWindow()) {
+    // Without a tray the window could not be brought back: it shows whatever the setting says.
+    if (app->Options()->Settings()->ShowMainWindow() || !static_cast<TORVA_FormMain *>(main)->TrayAvailable()) {
         main->show();
         main->raise();
         main->activateWindow();
+    }
+    if (const quint32 message = m_startMessage) {
+        // As a running program takes it from the command line, once its start is over.
+        QTimer::singleShot(0, main, [main, message] { main->WindowMessage(message, 0, 0); });
     }
     if (cutOffImport) {
         // Told once the start is over, so that the message stands over the main window.

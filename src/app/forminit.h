@@ -15,8 +15,8 @@ class TFormInit final : public TQvForm
     Q_DISABLE_COPY_MOVE(TFormInit)
 
 public:
-    // appPath: the program folder; empty for the folder of the executable.
-    explicit TFormInit(const QString &appPath = {});
+    // The folders of the application object (see TQvAppObj): one folder given serves for both.
+    explicit TFormInit(const QString &dataPath = {}, const QString &resourcePath = {});
     ~TFormInit() override;
 
     bool IsSizeable() const override { return false; }
@@ -42,16 +42,26 @@ public:
     QLabel *ImageSplash() const { return m_imageSplash; }
     QLabel *LabelVersion() const { return m_labelVersion; }
     QLabel *LabelStatus() const { return m_labelStatus; }
+    // A message of the single-instance port (a command of the command line) that the main window gets
+    // once the start is over; 0 for none.
+    void SetStartMessage(quint32 message) { m_startMessage = message; }
     // The application object made by the first stage; null before.
     TQvAppObj *CreatedAppObj() const { return m_appObj; }
     TQvCClock *ClockTheme() const { return m_clockTheme; }
+
+Q_SIGNALS:
+    // The first stage made the application object; whoever runs the start owns it from now on
+    // (the splash is freed with the other windows, before it).
+    void AppObjCreated(TQvAppObj *app);
 
 private:
     void Stages();
     // Shows the critical error; tests replace it to answer the box themselves.
     void ShowCriticalError(const QString &text);
 
-    QString m_appPath;
+    QString m_dataPath;
+    QString m_resourcePath;
+    quint32 m_startMessage = 0;
     QString m_stage;
     bool m_starting = false;
     bool m_interrupted = false;

@@ -1,8 +1,5 @@
 #include "app/singleinstance.h"
 
-#include "persistence/windowservices.h"
-
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,11 +110,6 @@ QString DataFolderLockPath(const QString &dataFolder)
     return QDir(dataFolder).absoluteFilePath(QStringLiteral(".orvella.lock"));
 }
 
-QString ProgramFolder()
-{
-    return QCoreApplication::applicationDirPath();
-}
-
 quint32 SendMessage(const QString &serverName, quint32 message, int timeoutMs)
 {
     QLocalSocket socket;
@@ -135,12 +127,17 @@ quint32 SendMessage(const QString &serverName, quint32 message, int timeoutMs)
     return answer.size() >= 4 ? qFromLittleEndian<quint32>(answer.constData()) : 0;
 }
 
-bool ActivateRunningInstance(const QString &serverName, int timeoutMs)
+bool SendToRunningInstance(quint32 message, const QString &serverName, int timeoutMs)
 {
     if (SendMessage(serverName, QvMessages::InstanceQuery, timeoutMs) != RecognitionValue)
         return false;
-    SendMessage(serverName, QvMessages::InstanceComeForward, timeoutMs);
+    SendMessage(serverName, message, timeoutMs);
     return true;
+}
+
+bool ActivateRunningInstance(const QString &serverName, int timeoutMs)
+{
+    return SendToRunningInstance(QvMessages::InstanceComeForward, serverName, timeoutMs);
 }
 
 }
@@ -332,6 +329,10 @@ void TQvInstancePort::OnReadyRead(QLocalSocket *socket)
             answer = QvSingleInstance::RecognitionValue;
         } else if (number == QvMessages::InstanceComeForward) {
             Q_EMIT ComeForward();
+        } else if (number == QvSingleInstance::NewNoteMessage) {
+            Q_EMIT NewNoteRequested();
+        } else if (number == QvSingleInstance::QuitMessage) {
+            Q_EMIT QuitRequested();
         }
         char raw[4];
         qToLittleEndian(answer, raw);

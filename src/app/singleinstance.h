@@ -1,5 +1,7 @@
 #pragma once
 
+#include "persistence/windowservices.h"
+
 #include <QObject>
 #include <memory>
 
@@ -13,11 +15,14 @@ class QLocalSocket;
 // them, whatever the lock file holds, so a crashed instance never blocks a start.
 // The main window listens on a local socket (user-only) beside the runtime lock. A second start asks
 // that socket who is there ($8005), and only when the answer is our recognition value asks the
-// window to come forward ($8006).
+// window to come forward ($8006), or gives it a command of the command line.
 namespace QvSingleInstance {
 
 // One fixed non-zero value that tells our main window from anything else listening on the name.
 constexpr quint32 RecognitionValue = 0x4F52564E;
+// The commands of the command line, beside the request to come forward.
+constexpr quint32 NewNoteMessage = QvMessages::WmApp + 7;
+constexpr quint32 QuitMessage = QvMessages::WmApp + 8;
 
 // The user's runtime folder ($XDG_RUNTIME_DIR); without one, a private folder in the temporary
 // folder, created with mode 0700 and used only while it is a real folder that belongs to the user
@@ -32,11 +37,12 @@ QString LockFilePath();
 QString ServerName();
 // The lock that guards a data folder, inside it.
 QString DataFolderLockPath(const QString &dataFolder);
-// The program folder, where the data files live.
-QString ProgramFolder();
 
 // Sends one message to the running instance and waits for its 4-byte answer; 0 when nobody answered.
 quint32 SendMessage(const QString &serverName, quint32 message, int timeoutMs = 2000);
+// Finds the running instance and gives it one message (the request to come forward or a command);
+// false when nobody answered rightly.
+bool SendToRunningInstance(quint32 message, const QString &serverName = ServerName(), int timeoutMs = 2000);
 // Finds the running instance and asks it to come forward; false when nobody answered rightly.
 bool ActivateRunningInstance(const QString &serverName = ServerName(), int timeoutMs = 2000);
 
@@ -47,8 +53,7 @@ bool ActivateRunningInstance(const QString &serverName = ServerName(), int timeo
 class TQvInstanceLock final
 {
 public:
-    explicit TQvInstanceLock(const QString &path = QvSingleInstance::LockFilePath(),
-        const QString &dataFolder = QvSingleInstance::ProgramFolder());
+    TQvInstanceLock(const QString &path, const QString &dataFolder);
     ~TQvInstanceLock();
     Q_DISABLE_COPY_MOVE(TQvInstanceLock)
 
@@ -66,7 +71,7 @@ private:
 };
 
 // The main window's message port: answers the query with the recognition value and reports the
-// request to come forward.
+// request to come forward and the commands.
 class TQvInstancePort final : public QObject
 {
     Q_OBJECT
@@ -81,6 +86,8 @@ public:
 
 Q_SIGNALS:
     void ComeForward();
+    void NewNoteRequested();
+    void QuitRequested();
 
 private:
     void OnConnection();

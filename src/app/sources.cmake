@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_APP_SOURCES
+    src/app/commandline.h src/app/commandline.cpp
     src/app/singleinstance.h src/app/singleinstance.cpp
     src/app/shutdown.h src/app/shutdown.cpp
     src/app/sessionend.h src/app/sessionend.cpp

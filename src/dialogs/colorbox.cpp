@@ -165,8 +165,11 @@ void TQvColorBox::PickCustom()
 {
     const TColor before = m_lastIndex >= 0 ? TColor(itemData(m_lastIndex).toInt()) : QvColors::clBlack;
     QColor picked;
-    QvSystemDialog::Run(
-        this, [this, before, &picked] { picked = QColorDialog::getColor(QvGuiColors::ToQColor(before), this); });
+    QvSystemDialog::Run(this, [this, before, &picked] {
+        QColorDialog dialog(QvGuiColors::ToQColor(before), this);
+        if (QvSystemDialog::Exec(dialog) == QDialog::Accepted)
+            picked = dialog.selectedColor();
+    });
     if (!picked.isValid()) {
         const QSignalBlocker block(this);
         setCurrentIndex(m_lastIndex);

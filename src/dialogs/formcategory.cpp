@@ -702,7 +702,7 @@ void TFormCategory::ActionExportExecute()
             QFileDialog dialog(this, QString(), QString(), QStringLiteral("Orvella Library (*.ovl)"));
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setDefaultSuffix(QStringLiteral("ovl"));
-            if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            if (QvSystemDialog::Exec(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
                 fileName = dialog.selectedFiles().first();
         });
     }

@@ -111,7 +111,7 @@ QString AutoStartMismatch(bool enabled)
     Q_UNUSED(enabled);
     return {};
 #else
-    if (QvAutoStart::Suppressed())
+    if (QvAutoStart::Suppressed() || QvAutoStart::InstalledProgram().isEmpty())
         return {};
     const QString entry = QvAutoStart::EntryPath();
     if (QFileInfo::exists(entry) == enabled)
@@ -310,11 +310,23 @@ QWidget *TFormOptions::BuildGeneralPage()
     m_panelNewHeight = heightPanel("PanelNewHeight", QStringLiteral("New Note Height"), HeightPanelSize.width() + 8);
     form->addWidget(preview, row++, 0, 1, 3);
 
-    m_checkAutoStart = new QCheckBox(QStringLiteral("Start Orvella automatically at &Windows startup."), page);
+    m_checkAutoStart = new QCheckBox(QStringLiteral("Start Orvella when I &log in."), page);
     m_checkAutoStart->setObjectName(QStringLiteral("CheckBoxAutoStart"));
     m_checkAutoStart->setToolTip(
-        QStringLiteral("Check this box if you would like Orvella to start automatically at Windows startup."));
+        QStringLiteral("Check this box if you would like Orvella to start when you log in to your desktop."));
     form->addWidget(m_checkAutoStart, row++, 0, 1, 3);
+    // Only an installed program may start with the session; a trial copy says why the box is off.
+    if (QvAutoStart::InstalledProgram().isEmpty()) {
+        m_checkAutoStart->setEnabled(false);
+        auto *reason = new QLabel(
+            QStringLiteral("Only an installed Orvella can start when you log in: this copy runs from a build or "
+                           "trial folder."),
+            page);
+        reason->setObjectName(QStringLiteral("LabelAutoStartReason"));
+        reason->setWordWrap(true);
+        m_checkAutoStart->setToolTip(reason->text());
+        form->addWidget(reason, row++, 0, 1, 3);
+    }
     form->setRowStretch(row, 1);
     form->setColumnStretch(2, 1);
     return page;
@@ -435,7 +447,8 @@ void TFormOptions::LoadControls()
     m_upDownSnooze->setValue(s.SnoozeAmout());
     m_comboUnitSnooze->setCurrentIndex(s.SnoozeUnit());
     m_upDownHeight->setValue(s.InListNoteHeight());
-    m_checkAutoStart->setChecked(s.StartAtWinStartup());
+    // A copy that cannot start with the session does not claim to: the setting waits for an installed one.
+    m_checkAutoStart->setChecked(s.StartAtWinStartup() && m_checkAutoStart->isEnabled());
     m_comboColorScheme->setCurrentIndex(int(TQvColorScheme::ChoiceOf(s.ColorScheme())));
     m_colorDLHighlight->SetSelected(s.AlarmHighlightColor());
     m_colorDL->SetSelected(s.DeadlineHighlightColor());
@@ -463,7 +476,8 @@ void TFormOptions::StoreControls()
     s.SetDeadlineHighlightColor(m_colorDL->Selected());
     s.SetHighlightBackground(m_colorHLBack->Selected());
     s.SetHighlightColor(m_colorHLFore->Selected());
-    s.SetStartAtWinStartup(m_checkAutoStart->isChecked());
+    if (m_checkAutoStart->isEnabled())
+        s.SetStartAtWinStartup(m_checkAutoStart->isChecked());
     s.SetColorScheme(m_comboColorScheme->currentIndex());
 }
 
@@ -559,8 +573,10 @@ void TFormOptions::SBBrowseForAlarmFileClick()
         chosen = m_chooseAlarmFile(current);
     } else {
         QvSystemDialog::Run(this, [this, &current, &chosen] {
-            chosen = QFileDialog::getOpenFileName(
-                this, QStringLiteral("Alarm Sound"), current, QStringLiteral("Wave Files (*.wav)"));
+            QFileDialog dialog(this, QStringLiteral("Alarm Sound"), current, QStringLiteral("Wave Files (*.wav)"));
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            if (QvSystemDialog::Exec(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+                chosen = dialog.selectedFiles().constFirst();
         });
     }
     if (chosen.isEmpty())

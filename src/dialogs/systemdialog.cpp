@@ -4,6 +4,7 @@
 #include "windows/formmanager.h"
 #include "windows/guiutilities.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QScopeGuard>
 
@@ -20,6 +21,12 @@ void Run(QWidget *from, const std::function<void()> &show)
             manager->EndModal(nullptr);
     });
     show();
+}
+
+int Exec(QDialog &dialog)
+{
+    dialog.setWindowModality(Qt::WindowModal);
+    return dialog.exec();
 }
 
 }

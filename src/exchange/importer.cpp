@@ -92,7 +92,7 @@ void TQvImporter::ImportFromBytes(const QByteArray &bytes, TQvImportReaderClass 
 
 QString TQvImporter::JournalPath(const TQvAppObj &app)
 {
-    return app.AppPath() + QvFileNames::ImportJournal;
+    return app.DataPath() + QvFileNames::ImportJournal;
 }
 
 void TQvImporter::WriteJournal() const

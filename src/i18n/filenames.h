@@ -2,7 +2,7 @@
 
 #include <QLatin1StringView>
 
-// Fixed names of the program's files, relative to the program folder.
+// Fixed names of the program's files, relative to the data folder or the program folder.
 namespace QvFileNames {
 inline constexpr QLatin1StringView Options("Options.qvod");
 inline constexpr QLatin1StringView Notes("Notes.qvnl");

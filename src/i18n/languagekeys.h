@@ -46,6 +46,10 @@ inline constexpr QLatin1StringView S042("S042"); // busy window caption while no
 inline constexpr QLatin1StringView S043("S043"); // busy window caption while categories are merged
 inline constexpr QLatin1StringView S044(
     "S044"); // at start: an import was cut off and taken back (%s: the library file)
+inline constexpr QLatin1StringView S050(
+    "S050"); // main window hint line: no tray, so closing and minimising go to the task bar
+inline constexpr QLatin1StringView S051("S051"); // label of an alarm notification's stop action
+inline constexpr QLatin1StringView S052("S052"); // label of an alarm notification's snooze action
 inline constexpr QLatin1StringView R011("R011"); // choice for S010: leave this category's notes without category
 inline constexpr QLatin1StringView R012("R012"); // choice for S010: the same for all further categories
 inline constexpr QLatin1StringView R013("R013"); // choice for S010: delete this category's notes
@@ -56,7 +60,7 @@ inline constexpr QLatin1StringView E003("E003"); // an import failed (%s: the er
 inline constexpr QLatin1StringView E004("E004"); // an export failed (%s: the error's message)
 
 // Every key, in table order.
-inline constexpr std::array<QLatin1StringView, 45> All = { S001, S002, S003, S004, S005, S006, S007, S009, S010, S011,
+inline constexpr std::array<QLatin1StringView, 48> All = { S001, S002, S003, S004, S005, S006, S007, S009, S010, S011,
     S012, S013, S014, S015, S016, S017, S018, S019, S020, S021, S022, S023, S024, S025, S029, S030, S031, S032, S033,
-    S034, S035, S036, S040, S041, S042, S043, S044, R011, R012, R013, R014, E001, E002, E003, E004 };
+    S034, S035, S036, S040, S041, S042, S043, S044, S050, S051, S052, R011, R012, R013, R014, E001, E002, E003, E004 };
 }

@@ -40,6 +40,7 @@
 #include "windows/guiutilities.h"
 #include "windows/help.h"
 #include "windows/look.h"
+#include "windows/traywatch.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -135,6 +136,7 @@ QPixmap SearchPicture()
 TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
     : TQvForm(appObj)
     , m_trayIcon(new QSystemTrayIcon(this))
+    , m_trayWatch(new TQvTrayWatch(this))
     // No child of the window: the window is disabled under a dialog, and the tray's menu must still
     // open then. Freed with the window.
     , m_trayMenu(new QMenu)
@@ -165,14 +167,21 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
     m_trayMenu->setObjectName(QStringLiteral("PMTray"));
 
     m_trayIcon->setObjectName(QStringLiteral("TrayIconMain"));
-    m_trayIcon->setIcon(QIcon(QvCaptionArt::IconPicture(32)));
+    // The icon theme's picture where the program's icon is installed, its own pictures elsewhere.
+    m_trayIcon->setIcon(QIcon::fromTheme(QStringLiteral("orvella"), QIcon(QvCaptionArt::IconPicture(32))));
     m_trayIcon->setToolTip(QStringLiteral("Orvella"));
     m_trayIcon->setContextMenu(m_trayMenu);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, &TORVA_FormMain::TrayIconActivated);
-    // Without a system tray (a bare X server) the program still runs; a second start shows it.
+    // Without a system tray the program still runs, and its window stays in the task bar.
     m_trayIcon->show();
+    connect(m_trayWatch, &TQvTrayWatch::AvailableChanged, this, &TORVA_FormMain::TrayAvailabilityChanged);
+    UseTaskBar(!m_trayWatch->Available());
 
     connect(m_instancePort, &TQvInstancePort::ComeForward, this, &TORVA_FormMain::BringForward);
+    connect(m_instancePort, &TQvInstancePort::NewNoteRequested, this,
+        [this] { WindowMessage(QvSingleInstance::NewNoteMessage, 0, 0); });
+    connect(m_instancePort, &TQvInstancePort::QuitRequested, this,
+        [this] { WindowMessage(QvSingleInstance::QuitMessage, 0, 0); });
     m_instancePort->Listen();
 
     m_imageClock = new TQvClockImage(PanelBackground());
@@ -238,7 +247,7 @@ void TORVA_FormMain::CreateMenus()
     m_labelMenu->setGeometry(0, 0, 16, 16);
     m_labelMenu->setAttribute(Qt::WA_TranslucentBackground);
     QPalette menuColours = m_labelMenu->palette();
-    menuColours.setColor(QPalette::WindowText, QvGuiColors::ToQColor(QvColors::clSkyBlue));
+    menuColours.setColor(QPalette::WindowText, QvLook::CaptionText);
     m_labelMenu->setPalette(menuColours);
     QvControlHint::Set(m_labelMenu, QStringLiteral("Click to bring up the main menu of Orvella."));
     m_labelMenu->installEventFilter(this);
@@ -279,7 +288,7 @@ bool TORVA_FormMain::LabelMenuEvent(QEvent *event)
         colour(QvLook::CaptionButtonHover);
         return false;
     case QEvent::Leave:
-        colour(QvGuiColors::ToQColor(QvColors::clSkyBlue));
+        colour(QvLook::CaptionText);
         return false;
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
@@ -566,6 +575,8 @@ void TORVA_FormMain::InitOnce()
     connect(AppObj()->Utilities(), &TQvUtilities::AlarmCountChanged, this, &TORVA_FormMain::UpdateAlarmSound);
 
     SetHintLabel(m_labelHint);
+    if (!TrayAvailable())
+        TellNoTray();
     ClockTick();
     if (isVisible() && m_timerTime->interval() > 0)
         m_timerTime->start();
@@ -641,6 +652,19 @@ qint64 TORVA_FormMain::WindowMessage(quint32 message, qint64 wParam, qint64 lPar
         return QvSingleInstance::RecognitionValue;
     if (message == QvMessages::InstanceComeForward) {
         BringForward();
+        return 0;
+    }
+    if (message == QvSingleInstance::NewNoteMessage) {
+        // As from the tray's menu, which holds the command back while a dialog waits: the dialog is
+        // then what comes forward.
+        if (QApplication::activeModalWidget())
+            BringForward();
+        else
+            m_actionNewNoteInList->trigger();
+        return 0;
+    }
+    if (message == QvSingleInstance::QuitMessage) {
+        m_actionExitProgram->trigger();
         return 0;
     }
     if (m_notesManager && message == QvMessages::NotesChanged)
@@ -833,6 +857,14 @@ void TORVA_FormMain::SetMainWindowVisible(bool visible)
 
 void TORVA_FormMain::ShowMainWindowToggled(bool visible)
 {
+    if (!visible && !TrayAvailable()) {
+        // Hidden, the window could not come back: it goes to the task bar, still shown.
+        m_actionShowMainWindow->setChecked(true);
+        MinimizeToTaskBar();
+        return;
+    }
+    if (visible && isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     setVisible(visible);
     StoreVisibility(visible);
 }
@@ -865,6 +897,8 @@ void TORVA_FormMain::BringForward()
         return;
     }
     SetMainWindowVisible(true);
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
     // A window parked at a screen edge slides back in.
@@ -1116,12 +1150,18 @@ void TORVA_FormMain::ShowSelectCount(int notes, int selected)
 
 void TORVA_FormMain::LabelMinimizeClick()
 {
-    // The window has no task-bar button to come back from: minimising hides it to the tray, as closing does.
+    // With a tray the window has no task-bar button to come back from: minimising hides it to the
+    // tray, as closing does. Without one both go to the task bar.
     close();
 }
 
 void TORVA_FormMain::closeEvent(QCloseEvent *event)
 {
+    if (!m_shuttingDown && !TrayAvailable()) {
+        event->ignore();
+        MinimizeToTaskBar();
+        return;
+    }
     TQvForm::closeEvent(event);
     if (event->isAccepted() && !m_shuttingDown) {
         m_actionShowMainWindow->setChecked(false);
@@ -1131,13 +1171,55 @@ void TORVA_FormMain::closeEvent(QCloseEvent *event)
 
 void TORVA_FormMain::TrayIconActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::DoubleClick) {
+    // A StatusNotifierItem host sends one click (Activate) and never a double click; an XEmbed host
+    // sends both for a double click, and bringing the window forward twice does no harm.
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
         BringForward();
-    } else if (reason == QSystemTrayIcon::Trigger && isVisible()) {
-        // One click gives the program the keyboard and changes nothing that can be seen; a hidden
-        // window stays hidden.
-        activateWindow();
-    }
+}
+
+bool TORVA_FormMain::TrayAvailable() const
+{
+    return m_trayWatch->Available();
+}
+
+void TORVA_FormMain::TrayAvailabilityChanged(bool available)
+{
+    UseTaskBar(!available);
+    if (available)
+        return;
+    TellNoTray();
+    // A window hidden to a tray that went away comes back to the task bar.
+    if (!isVisible() && !m_shuttingDown)
+        MinimizeToTaskBar();
+}
+
+void TORVA_FormMain::UseTaskBar(bool taskBar)
+{
+    // A tool window has no task-bar button; the window needs one only when there is no tray.
+    const Qt::WindowType type = taskBar ? Qt::Window : Qt::Tool;
+    const Qt::WindowFlags flags = windowFlags();
+    if ((flags & Qt::WindowType_Mask) == type)
+        return;
+    const bool shown = isVisible();
+    const bool minimized = isMinimized();
+    // Re-creates a shown window, which hides it: it is shown again as it was.
+    setWindowFlags((flags & ~Qt::WindowType_Mask) | type);
+    if (shown)
+        minimized ? showMinimized() : show();
+}
+
+void TORVA_FormMain::MinimizeToTaskBar()
+{
+    UseTaskBar(true);
+    showMinimized();
+}
+
+void TORVA_FormMain::TellNoTray()
+{
+    if (m_toldNoTray || !AppObj())
+        return;
+    m_toldNoTray = true;
+    m_labelHint->setText(AppObj()->Translate(QString(QvKeys::S050)));
 }
 
 void TORVA_FormMain::AutoHideChanged(bool value)
@@ -1263,12 +1345,10 @@ QString TORVA_FormMain::RunLibraryDialog(bool save)
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QStringLiteral("ovl"));
-        // Every window of ours is disabled meanwhile; modal to the whole application it would also
-        // keep the tray icon from taking clicks.
         dialog.setWindowModality(Qt::WindowModal);
         if (m_libraryDialogHook)
             chosen = m_libraryDialogHook(&dialog);
-        else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        else if (QvSystemDialog::Exec(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().constFirst();
     });
     return chosen;

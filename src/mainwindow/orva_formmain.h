@@ -19,6 +19,7 @@ class TQvClockImage;
 class TQvGlyphLabel;
 class TQvInstancePort;
 class TQvNotesFrameManager;
+class TQvTrayWatch;
 
 // The program's central window: the skinned, stay-on-top shell with its stored placement, the tray
 // icon through which a hidden program is reached, the message port through which a second start
@@ -81,6 +82,10 @@ public:
 
     // What a click on the tray icon does, by kind of click.
     void TrayIconActivated(QSystemTrayIcon::ActivationReason reason);
+    // Whether a tray shows the program's icon; without one the window is never hidden: closing and
+    // minimising put it in the task bar, and "Show Main Window" false is not applied at the start.
+    bool TrayAvailable() const;
+    TQvTrayWatch *TrayWatch() const { return m_trayWatch; }
 
     // Library files. Export writes the selected notes (all notes when all), or every note of one
     // category (0: the notes without category), with their categories; import merges a library in.
@@ -163,6 +168,12 @@ private:
     void EnableMoveActions(int selected);
     void EnableExchangeActions(int selected);
     void ShowMainWindowToggled(bool visible);
+    void TrayAvailabilityChanged(bool available);
+    // Gives the window a task-bar button, or takes it away.
+    void UseTaskBar(bool taskBar);
+    void MinimizeToTaskBar();
+    // Says once in the hint line why the window goes to the task bar.
+    void TellNoTray();
     void CreateMenus();
     bool LabelMenuEvent(QEvent *event);
     // Shows a dialog of class T modally while the window stays out of its auto-hide.
@@ -189,6 +200,8 @@ private:
     void SetQuickSearchColor(const QColor &color);
 
     QSystemTrayIcon *m_trayIcon;
+    TQvTrayWatch *m_trayWatch;
+    bool m_toldNoTray = false;
     QMenu *m_trayMenu;
     QAction *m_actionShowMainWindow;
     QAction *m_actionExitProgram;

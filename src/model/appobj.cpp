@@ -7,11 +7,14 @@
 #include "model/options.h"
 #include "model/settings.h"
 #include "model/utilities.h"
+#include "persistence/filestore.h"
 #include "persistence/windowservices.h"
+#include "platform/datafolder.h"
 #include "platform/inifile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -25,9 +28,10 @@ QString WithSeparator(QString path)
 
 }
 
-TQvAppObj::TQvAppObj(const QString &appPath, QObject *owner)
+TQvAppObj::TQvAppObj(const QString &dataPath, const QString &resourcePath, QObject *owner)
     : QObject(owner)
-    , m_appPath(appPath)
+    , m_dataPath(dataPath)
+    , m_resourcePath(resourcePath.isEmpty() ? dataPath : resourcePath)
 {
     m_options = new TQvOptions(this);
     m_translator = new TQvTranslator(this, [this] { return LanguageFilePath(); });
@@ -38,16 +42,35 @@ TQvAppObj::TQvAppObj(const QString &appPath, QObject *owner)
 
 TQvAppObj::~TQvAppObj() = default;
 
-QString TQvAppObj::AppPath() const
+QString TQvAppObj::DataPath() const
 {
-    if (!m_appPath.isEmpty())
-        return WithSeparator(m_appPath);
-    return WithSeparator(QCoreApplication::applicationDirPath());
+    return WithSeparator(m_dataPath.isEmpty() ? QCoreApplication::applicationDirPath() : m_dataPath);
+}
+
+QString TQvAppObj::ResourcePath() const
+{
+    if (!m_resourcePath.isEmpty())
+        return WithSeparator(m_resourcePath);
+    return WithSeparator(QvDataFolder::ResourceFolder(QCoreApplication::applicationDirPath()));
 }
 
 QString TQvAppObj::LanguageFilePath() const
 {
-    return AppPath() + QvFileNames::LanguageFolder + m_options->Settings()->LanguageFileName();
+    const QString name = QvFileNames::LanguageFolder + m_options->Settings()->LanguageFileName();
+    const QString own = DataPath() + name;
+    return QFileInfo::exists(own) ? own : ResourcePath() + name;
+}
+
+QString TQvAppObj::WritableLanguageFilePath() const
+{
+    const QString name = QvFileNames::LanguageFolder + m_options->Settings()->LanguageFileName();
+    const QString own = DataPath() + name;
+    const QString shipped = ResourcePath() + name;
+    if (!QFileInfo::exists(own) && own != shipped) {
+        QDir().mkpath(QFileInfo(own).absolutePath());
+        QvFileStore::WriteFile(own, QFileInfo::exists(shipped) ? QvFileStore::ReadFile(shipped) : QByteArray());
+    }
+    return own;
 }
 
 QString TQvAppObj::Translate(const QString &key) const
@@ -57,7 +80,7 @@ QString TQvAppObj::Translate(const QString &key) const
 
 QString TQvAppObj::PlacementStorePath() const
 {
-    return AppPath() + QvFileNames::FormStatus;
+    return DataPath() + QvFileNames::FormStatus;
 }
 
 IniFile &TQvAppObj::PlacementStore()

@@ -21,15 +21,22 @@ class TQvAppObj final : public QObject, public IQvAppContext
     Q_DISABLE_COPY_MOVE(TQvAppObj)
 
 public:
-    // appPath overrides the folder of the executable (tests give their own folder).
-    explicit TQvAppObj(const QString &appPath = {}, QObject *owner = nullptr);
+    // dataPath: the data folder; empty for the folder of the executable. resourcePath: the program's
+    // resources; empty for the data folder when one is given (one folder for everything, as tests and
+    // portable copies have it), else the folder of the executable.
+    explicit TQvAppObj(const QString &dataPath = {}, const QString &resourcePath = {}, QObject *owner = nullptr);
     ~TQvAppObj() override;
 
-    // The program folder, always ending in a separator.
-    QString AppPath() const override;
-    // The current language file: program folder + "Language/" + the LanguageFileName setting.
+    // Both folders always end in a separator.
+    QString DataPath() const override;
+    QString ResourcePath() const override;
+    // The current language file (the LanguageFileName setting): the data folder's "Language/" is
+    // searched first, so that a user can add a language, then the program folder's.
     QString LanguageFilePath() const;
-    // The placement store, program folder + "FormStat.qvfs", parsed once and shared by every window,
+    // Where a changed language file is written: in the data folder's "Language/", which gets a copy of
+    // the program's file first when it has none. Fails with an error that names the file.
+    QString WritableLanguageFilePath() const;
+    // The placement store, data folder + "FormStat.qvfs", parsed once and shared by every window,
     // the export, the import and the note list: changes stay in memory until SavePlacementStore.
     // It is read again when the file changed on disk while no change waits. A store over the
     // reader's size limit reads as empty (windows keep their designed placement) and is replaced
@@ -61,7 +68,8 @@ public:
         QStringList *options);
 
 private:
-    QString m_appPath;
+    QString m_dataPath;
+    QString m_resourcePath;
     IQvWindowServices *m_windowServices = nullptr;
     TQvOptions *m_options = nullptr;
     TQvTranslator *m_translator = nullptr;

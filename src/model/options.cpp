@@ -49,7 +49,7 @@ void TQvOptions::LoadDefaults()
     s.SetHighlightColor(QvColors::clHighlight);
     s.SetDeadlineHighlightColor(QvColors::clRed);
     s.SetSelectedColor(QvColors::clHighlight);
-    s.SetAlarmFile((app ? app->AppPath() : QString()) + QvFileNames::AlarmSound);
+    s.SetAlarmFile((app ? app->ResourcePath() : QString()) + QvFileNames::AlarmSound);
     s.SetSnapSensitivity(500);
     s.SetNoteFadeEffect(160);
     s.SetSortBy(0);

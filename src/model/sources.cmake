@@ -1,5 +1,6 @@
 list(APPEND ORVELLA_CORE_SOURCES
     src/model/appobj.h src/model/appobj.cpp
+    src/model/datafiles.h src/model/datafiles.cpp
     src/model/settings.h src/model/settings.cpp
     src/model/options.h src/model/options.cpp
     src/model/utilities.h src/model/utilities.cpp

@@ -1,17 +1,31 @@
 #include "notes/alarmtrayicon.h"
 
+#include "notes/balloon.h"
+#include "notes/desktopnotifications.h"
 #include "notes/noteicons.h"
+#include "notes/trayiconplace.h"
 
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace {
 constexpr int FrameInterval = 100;
+// An XEmbed host takes the icon in a moment after it is shown: the balloon waits for its place.
+constexpr int PlaceTries = 30;
+constexpr int PlaceInterval = 100;
 }
 
-TQvAlarmTrayIcon::TQvAlarmTrayIcon(QObject *owner)
+TQvAlarmTrayIcon::TQvAlarmTrayIcon(QObject *owner, TQvDesktopNotifications *notifications)
     : QObject(owner)
+    , m_notifications(notifications)
 { }
+
+TQvAlarmTrayIcon::~TQvAlarmTrayIcon()
+{
+    if (m_notifications)
+        m_notifications->Withdraw(this);
+    delete m_balloon;
+}
 
 void TQvAlarmTrayIcon::EnsureTray()
 {
@@ -32,6 +46,15 @@ void TQvAlarmTrayIcon::SetHint(const QString &hint)
         m_tray->setToolTip(hint);
 }
 
+void TQvAlarmTrayIcon::SetNotice(
+    const QString &caption, const QString &text, const QString &stopLabel, const QString &snoozeLabel)
+{
+    m_caption = caption;
+    m_text = text;
+    m_stopLabel = stopLabel;
+    m_snoozeLabel = snoozeLabel;
+}
+
 void TQvAlarmTrayIcon::Start()
 {
     if (m_running)
@@ -47,6 +70,18 @@ void TQvAlarmTrayIcon::Start()
     m_timer->setInterval(FrameInterval);
     connect(m_timer, &QTimer::timeout, this, &TQvAlarmTrayIcon::NextFrame);
     m_timer->start();
+    if (m_notifications) {
+        const QPointer<TQvAlarmTrayIcon> self(this);
+        const auto emitting = [self](void (TQvAlarmTrayIcon::*signal)()) {
+            return [self, signal] {
+                if (self)
+                    Q_EMIT(self.data()->*signal)();
+            };
+        };
+        m_notifications->PostAlarm(this,
+            { m_caption, m_text, m_stopLabel, m_snoozeLabel, emitting(&TQvAlarmTrayIcon::StopRequested),
+                emitting(&TQvAlarmTrayIcon::SnoozeRequested), emitting(&TQvAlarmTrayIcon::Clicked) });
+    }
 }
 
 void TQvAlarmTrayIcon::Stop()
@@ -58,6 +93,8 @@ void TQvAlarmTrayIcon::Stop()
     m_timer = nullptr;
     if (m_tray)
         m_tray->hide();
+    if (m_notifications)
+        m_notifications->Withdraw(this);
 }
 
 void TQvAlarmTrayIcon::NextFrame()
@@ -71,6 +108,25 @@ void TQvAlarmTrayIcon::NextFrame()
 
 void TQvAlarmTrayIcon::ShowBalloon(const QString &title, const QString &text)
 {
+    if (m_notifications && m_notifications->Message(title, text))
+        return;
     EnsureTray();
+    if (QvTrayIconPlace::HasEmbeddedIcon(m_hint) || !QSystemTrayIcon::isSystemTrayAvailable()) {
+        ShowOwnBalloon(title, text, PlaceTries);
+        return;
+    }
+    // A StatusNotifierItem host shows the message itself.
     m_tray->showMessage(title, text, QSystemTrayIcon::Information);
+}
+
+void TQvAlarmTrayIcon::ShowOwnBalloon(const QString &title, const QString &text, int triesLeft)
+{
+    const QRect icon = QvTrayIconPlace::EmbeddedIcon(m_hint);
+    if (icon.isEmpty() && triesLeft > 0 && QvTrayIconPlace::HasEmbeddedIcon(m_hint)) {
+        QTimer::singleShot(
+            PlaceInterval, this, [this, title, text, triesLeft] { ShowOwnBalloon(title, text, triesLeft - 1); });
+        return;
+    }
+    delete m_balloon;
+    m_balloon = TQvBalloon::ShowBeside(title, text, icon);
 }

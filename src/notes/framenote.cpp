@@ -13,6 +13,7 @@
 #include "notes/alarmtrayicon.h"
 #include "notes/deadlineeditor.h"
 #include "notes/deadlineformat.h"
+#include "notes/desktopnotifications.h"
 #include "notes/formnote.h"
 #include "notes/noteicons.h"
 #include "notes/notesframemanager.h"
@@ -2016,7 +2017,7 @@ void TFrameNote::ButtonSaveMeClick()
         component->setToolTip(PartHint(part));
         QvControlTag::Set(component, PartTag(part));
     }
-    RunCommand([this] { QvFormTexts::SaveFormTexts(this, m_appObj->LanguageFilePath()); });
+    RunCommand([this] { QvFormTexts::SaveFormTexts(this, m_appObj->WritableLanguageFilePath()); });
 }
 
 // ---- Editing in place ----
@@ -2234,10 +2235,15 @@ void TFrameNote::UpdateAlarmStateAt(TDateTime now)
         SetAlarming(true);
         if (listFrame && m_appObj) {
             if (!m_trayAlarm) {
-                m_trayAlarm = new TQvAlarmTrayIcon(this);
+                m_trayAlarm = new TQvAlarmTrayIcon(this, TQvDesktopNotifications::Of(m_appObj));
                 connect(m_trayAlarm, &TQvAlarmTrayIcon::Clicked, this, &TFrameNote::TrayAlarmClick);
+                // The notification's actions are the note's buttons.
+                connect(m_trayAlarm, &TQvAlarmTrayIcon::StopRequested, this, &TFrameNote::ActionStopAlarmExecute);
+                connect(m_trayAlarm, &TQvAlarmTrayIcon::SnoozeRequested, this, &TFrameNote::ActionSnoozeExecute);
             }
             m_trayAlarm->SetHint(TrayHint());
+            m_trayAlarm->SetNotice(note.NoteCaption(), note.NoteText(), Translated(QString(QvKeys::S051)),
+                Translated(QString(QvKeys::S052)));
             m_trayAlarm->Start();
             TQvSettings *settings = m_appObj->Options()->Settings();
             if (!settings->AlarmShown()) {

@@ -1,5 +1,9 @@
 list(APPEND ORVELLA_GUI_SOURCES
     src/notes/alarmtrayicon.h src/notes/alarmtrayicon.cpp
+    src/notes/balloon.h src/notes/balloon.cpp
+    src/notes/desktopnotifications.h src/notes/desktopnotifications.cpp
+    src/notes/notificationbus.h src/notes/notificationbus.cpp
+    src/notes/trayiconplace.h src/notes/trayiconplace.cpp
     src/notes/deadlineeditor.h src/notes/deadlineeditor.cpp
     src/notes/deadlineformat.h src/notes/deadlineformat.cpp
     src/notes/noteicons.h src/notes/noteicons.cpp

@@ -54,10 +54,12 @@ void TQvStorableComp::Save()
     SaveToFile(GetFileName());
 }
 
-QString TQvStorableComp::FileNameOr(QLatin1StringView defaultName) const
+QString TQvStorableComp::FileNameOr(QLatin1StringView defaultName, Folder folder) const
 {
     if (!m_fileName.isEmpty())
         return m_fileName;
     const IQvAppContext *app = AppContext();
-    return (app ? app->AppPath() : QString()) + defaultName;
+    if (!app)
+        return QString(defaultName);
+    return (folder == Folder::Data ? app->DataPath() : app->ResourcePath()) + defaultName;
 }

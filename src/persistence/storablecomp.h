@@ -33,8 +33,10 @@ public:
     virtual void Save();
 
 protected:
-    // The loaded path, else the program folder + name.
-    QString FileNameOr(QLatin1StringView defaultName) const;
+    // The loaded path, else the data folder + name (the user's files), or the program folder + name
+    // (its read-only resources).
+    enum class Folder { Data, Resources };
+    QString FileNameOr(QLatin1StringView defaultName, Folder folder = Folder::Data) const;
 
 private:
     QString m_fileName;

@@ -2,12 +2,14 @@
 
 #include "persistence/error.h"
 #include "persistence/filestore.h"
+#include "platform/datafolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <optional>
 
 namespace QvAutoStart {
 
@@ -15,6 +17,7 @@ namespace {
 
 const QString ValueName = QStringLiteral("Orvella");
 bool g_suppressed = false;
+std::optional<QString> g_installedProgram;
 
 [[noreturn]] void ThrowSetFailed()
 {
@@ -118,11 +121,36 @@ bool Suppressed()
     return g_suppressed;
 }
 
+QString InstalledProgram(const QString &resourceFolder, const QString &executable)
+{
+    return QFileInfo::exists(QDir(resourceFolder).filePath(QLatin1String(InstalledMarker))) ? executable : QString();
+}
+
+QString InstalledProgram()
+{
+    if (g_installedProgram)
+        return *g_installedProgram;
+    const QString executable = ExecutablePath();
+    return InstalledProgram(QvDataFolder::ResourceFolder(QFileInfo(executable).absolutePath()), executable);
+}
+
+void SetInstalledProgram(const QString &executablePath)
+{
+    g_installedProgram = executablePath;
+}
+
+void ResetInstalledProgram()
+{
+    g_installedProgram.reset();
+}
+
 void Apply(bool enabled)
 {
     if (g_suppressed)
         return;
-    Apply(enabled, ExecutablePath());
+    const QString program = InstalledProgram();
+    if (!program.isEmpty())
+        Apply(enabled, program);
 }
 
 void Apply(bool enabled, const QString &executablePath)

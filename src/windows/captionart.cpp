@@ -28,6 +28,13 @@ QPixmap QvCaptionArt::IconPicture(int side)
     QPixmap picture(side, side);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
+    PaintIcon(p, side);
+    return picture;
+}
+
+void QvCaptionArt::PaintIcon(QPainter &p, qreal side)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(side / 32.0, side / 32.0);
 
@@ -71,5 +78,5 @@ QPixmap QvCaptionArt::IconPicture(int side)
     for (const qreal y : { 13.5, 17.5 })
         p.drawLine(QPointF(9.0, y), QPointF(23.0, y));
     p.drawLine(QPointF(9.0, 21.5), QPointF(17.0, 21.5));
-    return picture;
+    p.restore();
 }

@@ -1373,7 +1373,7 @@ void TQvForm::ButtonSaveMeClick()
     if (!app)
         return;
     try {
-        QvFormTexts::SaveFormTexts(this, app->LanguageFilePath());
+        QvFormTexts::SaveFormTexts(this, app->WritableLanguageFilePath());
     } catch (const EQvError &e) {
         try {
             app->MessageDialog(e.Message(), QvDialog::ButtonsOk, QvDialog::IconError, QString(), 1, nullptr);

@@ -19,7 +19,7 @@ TQvFormManager::TQvFormManager(TQvAppObj *appObj)
     , m_appObj(appObj)
 {
     appObj->SetWindowServices(this);
-    QFile store(appObj->AppPath() + QvFileNames::FormStatus);
+    QFile store(appObj->DataPath() + QvFileNames::FormStatus);
     // A folder that cannot be written to costs only the placements: readers take a missing file as
     // empty, and saving a placement reports its own failure.
     if (!store.exists())

@@ -14,7 +14,7 @@
 
 QString QvHelp::PageFile(const TQvAppObj *app)
 {
-    return app ? app->AppPath() + QStringLiteral("help/index.html") : QString();
+    return app ? app->ResourcePath() + QStringLiteral("help/index.html") : QString();
 }
 
 void QvHelp::Show(TQvForm &form)

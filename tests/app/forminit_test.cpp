@@ -14,8 +14,10 @@
 #include "persistence/windowservices.h"
 #include "platform/inifile.h"
 #include "windows/formmanager.h"
+#include "windows/traywatch.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
@@ -89,6 +91,61 @@ TEST(FormInitTest, StartupLoadsEverythingAndWritesDefaultOptions)
     const QByteArray store = folder.Read(QStringLiteral("FormStat.qvfs"));
     EXPECT_TRUE(store.contains("[ORVA_FormMain]")) << store.toStdString();
     EXPECT_TRUE(store.contains("Pos=280120")) << store.toStdString();
+    delete app;
+}
+
+// An installed program: the resources in a folder of their own, the data folder empty. The start
+// copies the default notes and categories over and writes only into the data folder.
+TEST(FormInitTest, StartupFillsAnEmptyDataFolderAndLeavesTheProgramFolderAlone)
+{
+    TestAppFolder program;
+    Install(program);
+    const QStringList shipped = AllEntries(program.Path());
+    TestAppFolder data;
+    TFormInit splash(data.Path(), program.Path());
+    ASSERT_TRUE(splash.RunStartup());
+    TQvAppObj *app = splash.CreatedAppObj();
+    EXPECT_EQ(data.Read(QStringLiteral("Notes.qvnl")), program.Read(QStringLiteral("Notes.qvnl")));
+    EXPECT_EQ(data.Read(QStringLiteral("Categories.qvcl")), program.Read(QStringLiteral("Categories.qvcl")));
+    EXPECT_GT(app->NoteManager()->Count(), 0);
+    EXPECT_TRUE(QFile::exists(data.File(QStringLiteral("Options.qvod"))));
+    EXPECT_EQ(app->Options()->Settings()->AlarmFile(), program.File(QStringLiteral("alarm.wav")));
+    EXPECT_EQ(app->LanguageFilePath(), program.File(QStringLiteral("Language/Default.qvlp")));
+    EXPECT_EQ(AllEntries(program.Path()), shipped);
+
+    TQvFormManager *manager = TQvFormManager::Of(app);
+    manager->UnregisterForm(&splash);
+    qobject_cast<TORVA_FormMain *>(manager->MainForm())->ShutDown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(AllEntries(program.Path()), shipped) << "the shut-down too writes into the data folder only";
+    EXPECT_TRUE(QFile::exists(data.File(QStringLiteral("FormStat.qvfs"))));
+    delete app;
+}
+
+// "Show Main Window" off leaves the window in the tray at the start; without a tray it would be lost.
+TEST(FormInitTest, ShowMainWindowOffIsAppliedOnlyWhereThereIsATray)
+{
+    for (const bool tray : { true, false }) {
+        TQvTrayWatch::SetProbe([tray] { return tray; });
+        const auto restore = qScopeGuard([] { TQvTrayWatch::SetProbe([] { return true; }); });
+        TestAppFolder folder;
+        Install(folder);
+        TQvOptions options;
+        options.LoadDefaults();
+        options.Settings()->SetShowMainWindow(false);
+        options.Settings()->SetFirstStart(false);
+        options.SaveToFile(folder.File(QStringLiteral("Options.qvod")));
+        TFormInit splash(folder.Path());
+        ASSERT_TRUE(splash.RunStartup());
+        TQvAppObj *app = splash.CreatedAppObj();
+        auto *main = qobject_cast<TORVA_FormMain *>(TQvFormManager::Of(app)->MainForm());
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->isVisible(), !tray) << (tray ? "with a tray" : "without a tray");
+        TQvFormManager::Of(app)->UnregisterForm(&splash);
+        main->ShutDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete app;
+    }
 }
 
 TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
@@ -100,10 +157,12 @@ TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
                        "/x/Notes.qvnl\r\nAt the stage:\r\nLoading Notes...\r\n\r\nWe are very sorry to bring you "
                        "such trouble.\r\nYour notes and settings are kept in the folder /x. Orvella will now close."));
 
+    // A data folder of its own, apart from the program's, that lost its notes.
+    TestAppFolder program;
+    Install(program);
     TestAppFolder folder;
-    Install(folder);
-    QFile::remove(folder.File(QStringLiteral("Notes.qvnl")));
-    TFormInit splash(folder.Path());
+    folder.Write(QStringLiteral("Categories.qvcl"), program.Read(QStringLiteral("Categories.qvcl")));
+    TFormInit splash(folder.Path(), program.Path());
     splash.show();
     QString seen;
     bool boxOnTop = false;
@@ -131,9 +190,9 @@ TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
     EXPECT_EQ(splash.Stage(), QStringLiteral("Loading Notes..."));
     EXPECT_TRUE(seen.startsWith(QStringLiteral("Orvella Critical Error|"))) << seen.toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("File not found: ") + folder.File(QStringLiteral("Notes.qvnl"))));
-    // The folder the notes are read from, as the last line names it.
-    EXPECT_TRUE(seen.endsWith(QStringLiteral("kept in the folder %1. Orvella will now close.")
-                                  .arg(QDir::cleanPath(splash.CreatedAppObj()->AppPath()))))
+    // The data folder, not the program folder, as the last line names it.
+    EXPECT_TRUE(seen.endsWith(
+        QStringLiteral("kept in the folder %1. Orvella will now close.").arg(QDir::cleanPath(folder.Path()))))
         << seen.toStdString();
     EXPECT_TRUE(
         seen.contains(QStringLiteral("At the stage:\r\nLoading Notes...")) || seen.contains("Loading Notes..."));
@@ -141,6 +200,8 @@ TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
     EXPECT_TRUE(QFile::exists(folder.File(QStringLiteral("Options.qvod"))));
     if (TQvFormManager *manager = TQvFormManager::Of(splash.CreatedAppObj()))
         manager->UnregisterForm(&splash);
+    QvShutdown::Shutdown(splash.CreatedAppObj());
+    delete splash.CreatedAppObj();
 }
 
 // Neither an oversized language file (it counts as missing) nor an oversized placement store (it
@@ -163,6 +224,8 @@ TEST(FormInitTest, OversizedLanguageFileAndPlacementStoreDoNotStopTheStart)
     ASSERT_NE(manager->MainForm(), nullptr);
     EXPECT_TRUE(manager->MainForm()->isVisible());
     manager->UnregisterForm(&splash);
+    QvShutdown::Shutdown(app);
+    delete app;
 }
 
 TEST(FormInitTest, SplashIsItsPictureAndTheBusyWindowIsCentred)

@@ -228,6 +228,33 @@ TEST(SingleInstanceTest, SecondStartBringsTheRunningWindowForward)
     EXPECT_EQ(forward.count(), 1);
 }
 
+// The command line's commands reach the running program as the request to come forward does, each
+// as its own signal.
+TEST(SingleInstanceTest, CommandsReachTheRunningProgram)
+{
+    const QString name = UniqueName();
+    TQvInstancePort port;
+    ASSERT_TRUE(port.Listen(name));
+    QSignalSpy forward(&port, &TQvInstancePort::ComeForward);
+    QSignalSpy newNote(&port, &TQvInstancePort::NewNoteRequested);
+    QSignalSpy quit(&port, &TQvInstancePort::QuitRequested);
+    const struct
+    {
+        quint32 message;
+        QSignalSpy *spy;
+    } cases[] = {
+        { QvSingleInstance::NewNoteMessage, &newNote },
+        { QvSingleInstance::QuitMessage, &quit },
+        { QvMessages::InstanceComeForward, &forward },
+    };
+    for (const auto &c : cases) {
+        EXPECT_TRUE(WhileServing([&] { return QvSingleInstance::SendToRunningInstance(c.message, name); }));
+        for (QSignalSpy *spy : { &forward, &newNote, &quit })
+            EXPECT_EQ(spy->count(), spy == c.spy ? 1 : 0) << std::hex << c.message;
+        c.spy->clear();
+    }
+}
+
 TEST(SingleInstanceTest, NobodyOrAStrangerGetsNoComeForward)
 {
     EXPECT_FALSE(QvSingleInstance::ActivateRunningInstance(UniqueName(), 300));

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -238,6 +239,36 @@ TEST_F(FormOptionsTest, AutostartThatCannotBeWrittenIsReportedAndTheOtherSetting
     EXPECT_TRUE(dialog->BitBtnApplyClick());
     EXPECT_FALSE(dialog->LabelApplyProblem()->isVisible());
     EXPECT_TRUE(QFile::exists(AutoStartEntry()));
+}
+
+// A copy run from a build folder must not make the session start it: its box is off and says why,
+// and Apply neither writes the entry nor reports that it could not.
+TEST_F(FormOptionsTest, AutostartBoxOfAProgramThatIsNotInstalledIsOffAndSaysWhy)
+{
+    EXPECT_TRUE(dialog->CheckBoxAutoStart()->isEnabled());
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("LabelAutoStartReason")), nullptr);
+    EXPECT_EQ(
+        dialog->CheckBoxAutoStart()->text().remove(QLatin1Char('&')), QStringLiteral("Start Orvella when I log in."));
+
+    QvAutoStart::SetInstalledProgram(QString());
+    const auto restore = qScopeGuard([] { QvAutoStart::SetInstalledProgram(QvAutoStart::ExecutablePath()); });
+    QFile::remove(AutoStartEntry());
+    auto *trial = new TFormOptions(&app);
+    trial->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(trial->CheckBoxAutoStart()->isEnabled());
+    const auto *reason = trial->findChild<QLabel *>(QStringLiteral("LabelAutoStartReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_TRUE(reason->text().contains(QLatin1String("installed")));
+
+    // The setting is on, but this copy does not claim it, and keeps it for an installed one.
+    ASSERT_TRUE(app.Options()->Settings()->StartAtWinStartup());
+    EXPECT_FALSE(trial->CheckBoxAutoStart()->isChecked());
+    EXPECT_TRUE(trial->BitBtnApplyClick());
+    EXPECT_FALSE(trial->LabelApplyProblem()->isVisible());
+    EXPECT_FALSE(QFile::exists(AutoStartEntry()));
+    EXPECT_TRUE(StoredOptions()->Settings()->StartAtWinStartup());
 }
 
 TEST_F(FormOptionsTest, HeightPreviewScalesWhileTurningOnly)

@@ -31,14 +31,47 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A private session bus, as a desktop session has: the program and Qt find it, and nothing of the
+# machine's own bus, or of a bus launched on demand, meets the test. Its socket is in the work folder.
+start_session_bus() {
+    mkdir -p "$work/bus"
+    dbus-daemon --session --fork --address="unix:path=$work/bus/socket" --print-address=3 --print-pid=4 \
+        3>"$work/bus/address" 4>"$work/bus/pid" || fail "no session bus could be started"
+    started+=("$(cat "$work/bus/pid")")
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus/address")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# Whether a service of that name is on the private session bus.
+bus_has() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q "boolean true"
+}
+
+# Starts one of the test's stand-ins for a desktop service (tests/e2e/desktopbus.py) and waits for
+# it on the bus: "watcher" (a StatusNotifierItem tray) or "notifications"; its log is $work/NAME.log.
+start_bus_service() {
+    "$(dirname "${BASH_SOURCE[0]}")/desktopbus.py" "$1" "$work/$1.log" >"$work/$1.err" 2>&1 &
+    started+=($!)
+    wait_for 30 bus_has "$2" || fail "the test's $1 did not start: $(cat "$work/$1.err")"
+}
+
+# What the program left in its runtime folder (its lock and socket); other things there are not its.
+left_in_runtime() {
+    ls -A "$XDG_RUNTIME_DIR" | grep '^orvella'
+}
+
 # The display: ORVELLA_E2E_SCREEN sets another screen size (the screenshots at 200 % want a larger one).
+# ORVELLA_E2E_NO_TRAY=1 starts no tray host, as on a desktop without a tray.
 start_desktop() {
     local attempt
+    start_session_bus
     start_xvfb started "${ORVELLA_E2E_SCREEN:-1280x800x24}" "$work/xvfb.log" || fail "no X display could be started"
     openbox >"$work/openbox.log" 2>&1 &
     started+=($!)
     wait_for 60 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
     for attempt in 1 2 3; do
+        [ "${ORVELLA_E2E_NO_TRAY:-0}" = 1 ] && break
         trayer --edge top --align right --widthtype pixel --width 100 --height 24 --SetDockType true \
             >>"$work/trayer.log" 2>&1 &
         started+=($!)
@@ -48,11 +81,17 @@ start_desktop() {
         wait "${started[-1]}" 2>/dev/null
         unset 'started[-1]'
     done
-    xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || fail "trayer did not start"
-    # Every start gets a private runtime folder: the single-instance lock and socket go there.
+    [ "${ORVELLA_E2E_NO_TRAY:-0}" = 1 ] || xdotool search --onlyvisible --class trayer >/dev/null 2>&1 ||
+        fail "trayer did not start"
+    # Every start gets a private home and runtime folder: the single-instance lock and socket go
+    # there. The program keeps its data in its copy ($work/app), as a portable copy does, unless a
+    # test says otherwise; nothing reaches the user's own data folder.
+    export HOME="$work/home"
     export XDG_RUNTIME_DIR="$work/runtime"
     export XDG_CONFIG_HOME="$work/config"
-    mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+    export ORVELLA_DATA_DIR="$work/app"
+    unset XDG_DATA_HOME
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
     chmod 700 "$XDG_RUNTIME_DIR"
     rm -rf "$work/app"
     cp -r "$run_dir" "$work/app"

@@ -94,7 +94,7 @@ for entry in "${cases[@]}"; do
     [ "$(placement_value ORVA_FormMain Pos)" = "$(pack_point "$left" "$top")" ] ||
         fail "$name: the main window's placement ($left,$top) was not stored: $(cat "$work/app/FormStat.qvfs")"
     ! grep -q "Sanitizer\|runtime error" "$work/app.log" || fail "$name: sanitizer report: $(cat "$work/app.log")"
-    [ -z "$(ls -A "$XDG_RUNTIME_DIR")" ] || fail "$name: left behind in the runtime folder: $(ls -A "$XDG_RUNTIME_DIR")"
+    [ -z "$(left_in_runtime)" ] || fail "$name: left behind in the runtime folder: $(left_in_runtime)"
     passed=$((passed + 1))
     echo "$name: passed"
 done

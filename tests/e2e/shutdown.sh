@@ -27,6 +27,6 @@ wait_app 120
 [ "$app_exit" = 0 ] || fail "the shut-down ended with status $app_exit: $(cat "$work/app.log")"
 [ "$(placement_value ORVA_FormMain Pos)" = "$(pack_point "$left" "$top")" ] ||
     fail "the stored placement is not the window's: $(cat "$work/app/FormStat.qvfs")"
-[ -z "$(ls -A "$XDG_RUNTIME_DIR")" ] || fail "left behind in the runtime folder: $(ls -A "$XDG_RUNTIME_DIR")"
+[ -z "$(left_in_runtime)" ] || fail "left behind in the runtime folder: $(left_in_runtime)"
 e2e_passed=1
 echo "shut-down test passed"

@@ -15,6 +15,6 @@ wait_app 60
 [ "$app_exit" = 0 ] || fail "SIGTERM ended the program with status $app_exit"
 [ "$(placement_value ORVA_FormMain Pos)" = "$(pack_point "$left" "$top")" ] ||
     fail "the placement after SIGTERM is not the window's ($left,$top): $(cat "$work/app/FormStat.qvfs")"
-[ -z "$(ls -A "$XDG_RUNTIME_DIR")" ] || fail "left behind in the runtime folder: $(ls -A "$XDG_RUNTIME_DIR")"
+[ -z "$(left_in_runtime)" ] || fail "left behind in the runtime folder: $(left_in_runtime)"
 e2e_passed=1
 echo "SIGTERM test passed"

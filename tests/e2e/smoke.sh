@@ -16,9 +16,13 @@ copy_install() {
 }
 
 # Each start gets its own runtime folder, so the single-instance lock and socket are private to the test.
+# The data stay in the copy, as a portable copy keeps them, and the home is private too.
+export HOME="$work/home"
 export XDG_RUNTIME_DIR="$work/runtime"
 export XDG_CONFIG_HOME="$work/config"
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+export ORVELLA_DATA_DIR="$work/app"
+unset XDG_DATA_HOME
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 copy_install

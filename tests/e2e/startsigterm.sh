@@ -27,7 +27,7 @@ for delay in 0.2 0.5 1 1.5 2 3 5; do
     [ "$app_exit" = 0 ] || fail "after $delay s: SIGTERM ended the start with status $app_exit: $(cat "$work/app.log")"
     [ "$took" -le "$limit_ms" ] || fail "after $delay s: the program took $took ms to end"
     [ "$(checksum)" = "$expected" ] || fail "after $delay s: the data files changed"
-    [ -z "$(ls -A "$XDG_RUNTIME_DIR")" ] || fail "after $delay s: left behind in the runtime folder: $(ls -A "$XDG_RUNTIME_DIR")"
+    [ -z "$(left_in_runtime)" ] || fail "after $delay s: left behind in the runtime folder: $(left_in_runtime)"
     [ ! -e "$work/app/.orvella.lock" ] || fail "after $delay s: the data folder's lock is left behind"
     echo "SIGTERM $delay s after the start: ended in $took ms"
 done

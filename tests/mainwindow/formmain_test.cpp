@@ -1,5 +1,9 @@
 #include "mainwindow/orva_formmain.h"
 
+#include "app/singleinstance.h"
+#include "i18n/languagekeys.h"
+#include "model/note.h"
+#include "model/notemanager.h"
 #include "model/settings.h"
 #include "model/utilities.h"
 #include "notes/noteicons.h"
@@ -8,13 +12,17 @@
 #include "windows/controlhint.h"
 #include "windows/formtexts.h"
 #include "windows/glyphlabel.h"
+#include "windows/traywatch.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include "windows/formfixture.h"
 
@@ -157,6 +165,32 @@ TEST_F(FormMainTest, ShutDownFromTheTrayMenuRunsAfterTheClickAndFreesEveryWindow
     EXPECT_FALSE(store.ReadString(QStringLiteral("FMF5"), QStringLiteral("Pos"), {}).isEmpty());
 }
 
+// orvella --new-note and --quit reach the running program as messages of its port and do what the
+// tray menu's "New Note" and "Shut Down Orvella" do.
+TEST_F(FormMainTest, CommandLineCommandsDoWhatTheTrayMenuDoes)
+{
+    TORVA_FormMain *main = Main();
+    main->SetMainWindowVisible(false);
+    const TQvItemList before = app.NoteManager()->Items();
+    main->WindowMessage(QvSingleInstance::NewNoteMessage, 0, 0);
+    const TQvItemList after = app.NoteManager()->Items();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const auto added = std::find_if(after.begin(), after.end(), [&](auto *item) { return !before.contains(item); });
+    ASSERT_NE(added, after.end());
+    const auto *note = static_cast<const TQvNote *>(*added);
+    EXPECT_TRUE(note->ShowOnDesktop()) << "with the main window out of the way the note goes to the desktop";
+    EXPECT_FALSE(main->isVisible());
+
+    QPointer<TORVA_FormMain> watch(main);
+    main->WindowMessage(QvSingleInstance::QuitMessage, 0, 0);
+    ASSERT_FALSE(watch.isNull()) << "the shut-down runs once the message is answered";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, 5000));
+    EXPECT_EQ(manager->Count(), 0);
+    TQvNoteManager stored(&app);
+    stored.Load();
+    EXPECT_EQ(stored.Count(), after.size()) << "the new note was saved";
+}
+
 TEST_F(FormMainTest, TheLanguageFileGetsTheHintsOfTheActions)
 {
     TORVA_FormMain *main = Main();
@@ -253,7 +287,7 @@ TEST_F(FormMainTest, EveryButtonHasItsHintAndRunsItsCommand)
     main->PMExport()->hide();
 }
 
-TEST_F(FormMainTest, OneClickOnTheTrayIconShowsNothingTwoShowTheWindow)
+TEST_F(FormMainTest, AClickOrADoubleClickOnTheTrayIconShowsTheWindow)
 {
     TORVA_FormMain *main = Main();
     main->show();
@@ -264,7 +298,8 @@ TEST_F(FormMainTest, OneClickOnTheTrayIconShowsNothingTwoShowTheWindow)
         std::function<void()> click;
         bool shown;
     } ways[] = {
-        { "one click", [main] { main->TrayIconActivated(QSystemTrayIcon::Trigger); }, false },
+        // What a StatusNotifierItem host's Activate and an XEmbed host's single click both give.
+        { "one click", [main] { main->TrayIconActivated(QSystemTrayIcon::Trigger); }, true },
         { "a middle click", [main] { main->TrayIconActivated(QSystemTrayIcon::MiddleClick); }, false },
         { "a double click", [main] { main->TrayIconActivated(QSystemTrayIcon::DoubleClick); }, true },
         { "a second start", [main] { main->WindowMessage(QvMessages::InstanceComeForward, 0, 0); }, true },
@@ -275,6 +310,58 @@ TEST_F(FormMainTest, OneClickOnTheTrayIconShowsNothingTwoShowTheWindow)
         EXPECT_EQ(StoredShowMainWindow(), way.shown) << way.how;
         main->SetMainWindowVisible(false);
     }
+    EXPECT_FALSE(main->TrayIconMain()->icon().isNull());
+}
+
+// On a desktop without a tray (stock GNOME, a bare window manager) a hidden window could never come
+// back: it goes to the task bar instead, until a tray appears.
+TEST_F(FormMainTest, WithoutATrayTheWindowGoesToTheTaskBarAndSaysWhyOnce)
+{
+    bool tray = false;
+    TQvTrayWatch::SetProbe([&tray] { return tray; });
+    const auto restore = qScopeGuard([] { TQvTrayWatch::SetProbe([] { return true; }); });
+    TORVA_FormMain *main = Main();
+    main->show();
+    const QString why = app.Translate(QString(QvKeys::S050));
+    EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("LabelHint"))->text(), why);
+    EXPECT_EQ(main->windowFlags() & Qt::WindowType_Mask, Qt::Window) << "a window with a task-bar button";
+
+    const struct
+    {
+        const char *how;
+        std::function<void()> hide;
+    } ways[] = {
+        { "minimise", [main] { QTest::mouseClick(main->LabelMinimize(), Qt::LeftButton); } },
+        { "close", [main] { QTest::mouseClick(main->LabelClose(), Qt::LeftButton); } },
+        { "Show Main Window off", [main] { main->ActionShowMainWindow()->trigger(); } },
+    };
+    for (const auto &way : ways) {
+        way.hide();
+        EXPECT_TRUE(main->isVisible()) << way.how;
+        EXPECT_TRUE(main->isMinimized()) << way.how;
+        EXPECT_TRUE(main->ActionShowMainWindow()->isChecked()) << way.how;
+        EXPECT_TRUE(StoredShowMainWindow()) << way.how;
+        main->BringForward();
+        EXPECT_FALSE(main->isMinimized()) << way.how;
+    }
+
+    // A tray that appears takes the window back to its tool-window ways: closing hides it.
+    tray = true;
+    main->TrayWatch()->Check();
+    EXPECT_EQ(main->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(main->isVisible());
+    QTest::mouseClick(main->LabelClose(), Qt::LeftButton);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(StoredShowMainWindow());
+
+    // And one that goes brings the hidden window back to the task bar; the hint line has said why.
+    main->findChild<QLabel *>(QStringLiteral("LabelHint"))->clear();
+    tray = false;
+    main->TrayWatch()->Check();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->isMinimized());
+    EXPECT_EQ(main->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+    EXPECT_TRUE(main->findChild<QLabel *>(QStringLiteral("LabelHint"))->text().isEmpty()) << "said once";
 }
 
 }

@@ -2,7 +2,11 @@
 
 #include "app/sessionend.h"
 #include "app/shutdown.h"
+#include "dialogs/colorbox.h"
 #include "dialogs/formcategory.h"
+#include "dialogs/formoptions.h"
+#include "model/category.h"
+#include "model/categorymanager.h"
 #include "model/note.h"
 #include "model/notemanager.h"
 #include "platform/inifile.h"
@@ -15,6 +19,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <csignal>
 
 #include "dialogs/dialogfixture.h"
@@ -213,6 +219,79 @@ void Trigger(QAction *action)
     action->trigger();
 }
 
+// The system dialogs that the program's own dialogs open (a file to write, a sound, a colour) wait
+// modal to their window only, as the main window's do: modal to the whole application, they would
+// keep the tray icon from taking clicks under a real window system (the offscreen one lets them
+// through, so the modality itself is checked).
+TEST_F(FormMainShutdownTest, SystemDialogsInsideDialogsLeaveTheTrayClickable)
+{
+    struct SystemDialogCase
+    {
+        const char *name;
+        std::function<void()> openDialog;
+        const char *dialogClass;
+        std::function<void(QWidget &)> openSystemDialog;
+        const char *systemDialogClass;
+    };
+    const SystemDialogCase cases[] = {
+        { "category manager's export",
+            [this] {
+                TQvCategory *category = app.CategoryManager()->NewCategory();
+                category->SetCaption(QStringLiteral("to export"));
+                app.CategoryManager()->Add(category);
+                Trigger(main->ActionEditCategories());
+            },
+            "TFormCategory",
+            [](QWidget &dialog) {
+                auto *categories = qobject_cast<TFormCategory *>(&dialog);
+                QTreeWidget *list = categories->ListViewCategories();
+                list->setCurrentItem(list->topLevelItem(0));
+                categories->ActionExport()->trigger();
+            },
+            "QFileDialog" },
+        { "preferences' alarm sound", [this] { Trigger(main->ActionOptions()); }, "TFormOptions",
+            [](QWidget &dialog) { qobject_cast<TFormOptions *>(&dialog)->BrowseForAlarmFile()->click(); },
+            "QFileDialog" },
+        { "preferences' colour", [this] { Trigger(main->ActionOptions()); }, "TFormOptions",
+            // Its first entry is "Custom...", which opens the colour dialog.
+            [](QWidget &dialog) { Q_EMIT qobject_cast<TFormOptions *>(&dialog)->ColorBoxDL()->activated(0); },
+            "QColorDialog" },
+    };
+    for (const SystemDialogCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool insideOpened = false;
+        bool seen = false;
+        Qt::WindowModality modality = Qt::NonModal;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || seen)
+                return;
+            if (!insideOpened && qstrcmp(ClassOf(modal), c.dialogClass) == 0) {
+                insideOpened = true;
+                QTimer::singleShot(0, modal, [&c, modal] { c.openSystemDialog(*modal); });
+                return;
+            }
+            if (qstrcmp(ClassOf(modal), c.systemDialogClass) != 0)
+                return;
+            seen = true;
+            modality = modal->windowModality();
+            // Cancelled as the user would: the system dialog, then the dialog under it.
+            QvShutdown::CancelOpenDialogs();
+        });
+        watch.start(20);
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [] { QvShutdown::CancelOpenDialogs(); });
+        limit.start(20000);
+        c.openDialog();
+        watch.stop();
+        limit.stop();
+        ASSERT_TRUE(seen) << "never saw " << c.systemDialogClass;
+        EXPECT_EQ(modality, Qt::WindowModal);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryDialog, FormMainShutdownTest,
     testing::Values(WaitingCase { "About", [](TORVA_FormMain &m) { Trigger(m.ActionShowAbout()); }, "TFormAbout" },
         WaitingCase { "Preferences", [](TORVA_FormMain &m) { Trigger(m.ActionOptions()); }, "TFormOptions" },
@@ -225,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(EveryDialog, FormMainShutdownTest,
         WaitingCase { "MessageDialog", [](TORVA_FormMain &m) { m.ExportBin(false); }, "TFormMsg" },
         WaitingCase { "ImportResult",
             [](TORVA_FormMain &m) {
-                const QString file = QFileInfo(m.AppObj()->AppPath() + QStringLiteral("library.ovl")).filePath();
+                const QString file = QFileInfo(m.AppObj()->DataPath() + QStringLiteral("library.ovl")).filePath();
                 m.SetLibraryDialogHook([file](QFileDialog *) { return file; });
                 m.ImportBin();
             },

@@ -222,12 +222,16 @@ TEST(AppObjTest, OwnsTheManagersInOrderAndComponentsFindIt)
         order.append(QString::fromLatin1(child->metaObject()->className()));
     EXPECT_EQ(
         order, (QStringList { "TQvOptions", "TQvTranslator", "TQvNoteManager", "TQvUtilities", "TQvCategoryManager" }));
-    EXPECT_EQ(app.AppPath(), folder.Path());
+    EXPECT_EQ(app.DataPath(), folder.Path());
+    EXPECT_EQ(app.ResourcePath(), folder.Path()) << "one folder given serves for both";
     EXPECT_EQ(app.Options()->Settings()->GetAppObj(), &app);
     EXPECT_EQ(app.NoteManager()->GetAppObj(), &app);
     TQvComponent outside;
     EXPECT_EQ(outside.GetAppObj(), nullptr);
-    EXPECT_EQ(TQvAppObj(QStringLiteral("/some/folder")).AppPath(), QStringLiteral("/some/folder/"));
+    EXPECT_EQ(TQvAppObj(QStringLiteral("/some/folder")).DataPath(), QStringLiteral("/some/folder/"));
+    const TQvAppObj split(QStringLiteral("/data"), QStringLiteral("/usr/share/orvella"));
+    EXPECT_EQ(split.DataPath(), QStringLiteral("/data/"));
+    EXPECT_EQ(split.ResourcePath(), QStringLiteral("/usr/share/orvella/"));
 }
 
 }

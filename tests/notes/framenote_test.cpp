@@ -1,8 +1,10 @@
 #include "notes/framenote.h"
 
+#include "i18n/languagekeys.h"
 #include "notes/alarmtrayicon.h"
 #include "notes/deadlineeditor.h"
 #include "notes/deadlineformat.h"
+#include "notes/desktopnotifications.h"
 #include "persistence/colors.h"
 #include "windows/popupmachine.h"
 
@@ -21,6 +23,7 @@
 #include <QTimeEdit>
 #include <span>
 
+#include "notes/fakenotificationbus.h"
 #include "notes/notefixture.h"
 
 namespace {
@@ -792,6 +795,57 @@ TEST_F(DeadlineAlarmTest, TheDeadlineLineFitsAtTheDefaultWidthsAlsoWhileRinging)
     ASSERT_TRUE(QTest::qWaitFor([desk] { return desk->width() <= 150; }, 5000)) << desk->width();
     EXPECT_TRUE(desk->ShownPartText(Part::LabelDeadline).endsWith(QChar(0x2026)));
     EXPECT_TRUE(desk->PartHint(Part::LabelDeadline).startsWith(FormatDeadlineTime(deadline) + QLatin1Char('\n')));
+}
+
+// Where the desktop has a notification service, the ringing note has a notification whose actions
+// are the note's buttons, and which goes when the alarm stops; the first alarm's message goes there too.
+TEST_F(DeadlineAlarmTest, TheNotificationsActionsAreTheNotesButtonsAndItGoesWithTheAlarm)
+{
+    auto *bus = new TFakeNotificationBus;
+    new TQvDesktopNotifications(bus, &app);
+    Settings().SetSnoozeAmout(10);
+    Settings().SetSnoozeUnit(0);
+    TQvNote *note = RingingNote(QStringLiteral("Wake"), At(2024, 5, 10, 9, 30));
+    TFrameNote *frame = FrameOf(note);
+    Tick(At(2024, 5, 10, 9, 30));
+    ASSERT_TRUE(frame->Alarming());
+    ASSERT_EQ(bus->sent.size(), 2);
+    const auto persistent = [bus](bool which) {
+        return *std::find_if(bus->sent.cbegin(), bus->sent.cend(),
+            [which](const TFakeNotificationBus::Sent &s) { return s.notification.persistent == which; });
+    };
+    const TFakeNotificationBus::Sent alarm = persistent(true);
+    EXPECT_EQ(alarm.notification.summary, QStringLiteral("Wake"));
+    EXPECT_EQ(alarm.notification.actions,
+        QStringList({ QStringLiteral("stop"), app.Translate(QString(QvKeys::S051)), QStringLiteral("snooze"),
+            app.Translate(QString(QvKeys::S052)) }));
+    EXPECT_EQ(persistent(false).notification.summary, app.Translate(QString(QvKeys::S024)));
+    EXPECT_TRUE(Settings().AlarmShown());
+
+    bus->Invoke(alarm.id, QStringLiteral("snooze"));
+    EXPECT_FALSE(frame->Alarming());
+    EXPECT_FALSE(note->AlarmWhenDeadline());
+    EXPECT_DOUBLE_EQ(note->SnoozeTime(), At(2024, 5, 10, 9, 40));
+    EXPECT_EQ(AlarmCount(), 0);
+    EXPECT_EQ(bus->closed, QList<quint32>({ alarm.id }));
+
+    Tick(At(2024, 5, 10, 9, 40));
+    ASSERT_TRUE(frame->Alarming());
+    ASSERT_EQ(bus->sent.size(), 3) << "the message is for the first alarm only";
+    const quint32 again = bus->sent.last().id;
+    bus->Invoke(again, QStringLiteral("stop"));
+    EXPECT_FALSE(frame->Alarming());
+    EXPECT_EQ(note->SnoozeTime(), QvDateTime::NotSet);
+    EXPECT_EQ(AlarmCount(), 0);
+    EXPECT_EQ(bus->closed, QList<quint32>({ alarm.id, again }));
+
+    // A note deleted while it rings takes its notification with it.
+    TQvNote *other = RingingNote(QStringLiteral("Gone"), At(2024, 5, 10, 9, 40));
+    Tick(At(2024, 5, 10, 9, 41));
+    ASSERT_TRUE(FrameOf(other)->Alarming());
+    const quint32 gone = bus->sent.last().id;
+    app.NoteManager()->Delete(other);
+    EXPECT_TRUE(bus->closed.contains(gone));
 }
 
 TEST_F(DeadlineAlarmTest, TheFirstAlarmOfAnInstallationMarksItselfShownOnce)

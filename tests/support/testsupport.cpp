@@ -1,6 +1,7 @@
 #include "support/testsupport.h"
 
 #include "persistence/error.h"
+#include "platform/autostart.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,6 +142,8 @@ struct PrivateConfigHome
         qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
         // The single-instance lock and socket of windows made in tests stay private too.
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        // The test binary stands in for an installed program, so that settings write the entry.
+        QvAutoStart::SetInstalledProgram(QvAutoStart::ExecutablePath());
     }
     QTemporaryDir dir;
     QTemporaryDir runtime;

@@ -187,7 +187,7 @@ TEST_F(OrvellaDataTest, AbsentPropertiesKeepTheDefaultsAndTheSessionIsLeftAlone)
 
 namespace {
 
-// With --app-path every command reads that installation's language, as the program does: from its
+// With --data-dir or --app-path every command reads that installation's language, as the program does: from its
 // options, or from their defaults when it has none (and nothing is written then).
 TEST_F(OrvellaDataTest, EveryCommandWithAnInstallationUsesItsLanguage)
 {
@@ -217,6 +217,14 @@ TEST_F(OrvellaDataTest, EveryCommandWithAnInstallationUsesItsLanguage)
     EXPECT_EQ(caption(emptied, { "--app-path", folder.Path() }), QStringLiteral("New note"));
     EXPECT_EQ(caption(emptied, {}), QStringLiteral("S004"));
     EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("Options.qvod"))));
+
+    // A data folder without languages reads those beside the tool, as the program reads its own;
+    // a folder given with --app-path holds them itself.
+    const TestAppFolder bare;
+    EXPECT_EQ(caption(emptied, { "--data-dir", bare.Path() }), QStringLiteral("New note"));
+    EXPECT_EQ(caption(emptied, { "--app-path", bare.Path() }), QStringLiteral("S004"));
+    EXPECT_TRUE(AllEntries(bare.Path()).isEmpty());
+    EXPECT_EQ(OrvellaData({ "dump", emptied, "--data-dir", bare.Path(), "--app-path", bare.Path() }).exitCode, 2);
 
     // Stored options choose the language file.
     folder.Write(QStringLiteral("Language/Other.qvlp"), "[Strings]\r\nS004=Neue Notiz\r\n");

@@ -173,6 +173,9 @@ TEST_F(ExclusiveLoopSoundPlayerTest, ProcessPlaysOneSoundAtATime)
     EXPECT_FALSE(second.SoundActive());
     EXPECT_FALSE(first.Playing());
     EXPECT_TRUE(second.Playing());
+    // A sound effect freed while its sample still loads leaves Qt's loader behind at exit.
+    EXPECT_TRUE(WaitLoaded(first));
+    EXPECT_TRUE(WaitLoaded(second));
 }
 
 TEST(DefaultAlarmSound, IsEmbeddedAsMonoPcmWave)

@@ -1,4 +1,5 @@
 list(APPEND ORVELLA_GUI_TEST_SOURCES
+    windows/appicon_test.cpp
     windows/colorscheme_test.cpp
     windows/exclusiveloopsoundplayer_test.cpp
     windows/formfixture.h
@@ -8,4 +9,5 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     windows/formtexts_test.cpp
     windows/placementstore_test.cpp
     windows/popupmachine_test.cpp
+    windows/traywatch_test.cpp
 )

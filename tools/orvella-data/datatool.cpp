@@ -60,17 +60,17 @@ QJsonObject ObjectOf(const QJsonValue &value, const QString &what)
 
 }
 
-DataTool::DataTool(const QString &appPath)
+DataTool::DataTool(const Folders &folders)
 {
-    QString path = appPath;
-    if (path.isEmpty()) {
+    if (folders.data.isEmpty()) {
         m_scratch = std::make_unique<QTemporaryDir>();
-        path = m_scratch->path();
+        m_app = std::make_unique<TQvAppObj>(m_scratch->path());
+    } else {
+        m_app = std::make_unique<TQvAppObj>(folders.data, folders.resources);
     }
-    m_app = std::make_unique<TQvAppObj>(path);
     // An installation's options decide its language for every command, as at the program's start;
     // defaults stand in for a missing file (and are not written).
-    if (!appPath.isEmpty()) {
+    if (!folders.data.isEmpty()) {
         TQvOptions *options = m_app->Options();
         if (QFileInfo::exists(options->GetFileName()))
             options->Load();

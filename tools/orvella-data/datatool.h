@@ -15,9 +15,15 @@ class TQvAppObj;
 class DataTool final
 {
 public:
-    // appPath empty: a private empty folder stands in for the installation. Otherwise the
+    // The data folder and the folder of the program's resources (languages).
+    struct Folders
+    {
+        QString data;
+        QString resources;
+    };
+    // No data folder: a private empty folder stands in for the installation. Otherwise the
     // installation's options are loaded (their defaults when it has none).
-    explicit DataTool(const QString &appPath);
+    explicit DataTool(const Folders &folders);
     ~DataTool();
 
     // notes, categories, options, library or clock, from the file name's extension; empty if unknown.

@@ -13,7 +13,7 @@ TQvCClock::TQvCClock(QObject *owner)
 
 QString TQvCClock::GetFileName() const
 {
-    return FileNameOr(QvFileNames::ClockTheme);
+    return FileNameOr(QvFileNames::ClockTheme, Folder::Resources);
 }
 
 quint32 TQvCClock::GetNotifyMessage() const
