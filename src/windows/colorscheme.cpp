@@ -36,7 +36,7 @@ TQvColorScheme::TQvColorScheme(QObject *owner, const QDBusConnection &bus)
     if (!m_bus.isConnected())
         return;
     m_bus.connect(PortalService, PortalPath, SettingsInterface, QStringLiteral("SettingChanged"), this,
-        SLOT(PortalSettingChanged(QString, QString, QDBusVariant)));
+        SLOT(PortalSettingChanged(QDBusMessage)));
     ReadPortal();
 }
 
@@ -81,11 +81,12 @@ void TQvColorScheme::SetSystemPalette(const QPalette &palette)
     Apply();
 }
 
-void TQvColorScheme::PortalSettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value)
+void TQvColorScheme::PortalSettingChanged(const QDBusMessage &message)
 {
-    if (nameSpace != AppearanceNamespace || key != ColorSchemeKey)
+    const QVariantList args = message.arguments();
+    if (args.size() != 3 || args.at(0).toString() != AppearanceNamespace || args.at(1).toString() != ColorSchemeKey)
         return;
-    m_portal = SchemeValue(value.variant());
+    m_portal = SchemeValue(args.at(2));
     Apply();
 }
 

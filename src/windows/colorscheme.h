@@ -7,7 +7,7 @@
 #include <QPalette>
 #include <optional>
 
-class QDBusVariant;
+class QDBusMessage;
 
 // Chooses the look's variant from the user's choice and the desktop's colour scheme, and applies it.
 // The desktop's scheme is the settings portal's org.freedesktop.appearance color-scheme where a portal
@@ -37,7 +37,7 @@ public:
 
 private Q_SLOTS:
     // Connected by name: QtDBus offers no other way to follow a bus signal.
-    void PortalSettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value);
+    void PortalSettingChanged(const QDBusMessage &message);
 
 private:
     void ReadPortal();

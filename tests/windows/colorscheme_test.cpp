@@ -106,9 +106,17 @@ protected:
         ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     }
 
-    static bool WaitFor(const std::function<bool()> &condition)
+    static void SendSettingChanged(QDBusConnection &bus, const QString &nameSpace, uint value)
     {
-        QDeadlineTimer deadline(10000);
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+        signal << nameSpace << QStringLiteral("color-scheme") << QVariant::fromValue(QDBusVariant(QVariant(value)));
+        ASSERT_TRUE(bus.send(signal));
+    }
+
+    static bool WaitFor(const std::function<bool()> &condition, int milliseconds = 10000)
+    {
+        QDeadlineTimer deadline(milliseconds);
         while (!condition() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return condition();
@@ -141,6 +149,25 @@ TEST_F(ColorSchemeBusTest, FollowsThePortalUnlessTheUserChose)
 
     scheme.SetChoice(Choice::System);
     EXPECT_EQ(QvLook::CurrentVariant(), Variant::Dark);
+    EXPECT_EQ(portal.reads, 1);
+
+    // The desktop switches while the program runs: the portal's signal, not another read, brings it.
+    SendSettingChanged(portalBus, QStringLiteral("org.freedesktop.appearance"), 2u);
+    ASSERT_TRUE(WaitFor([&] { return scheme.PortalValue() == 2u; }));
+    EXPECT_EQ(QvLook::CurrentVariant(), Variant::Light);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0xf6, 0xf7, 0xf9));
+    // A setting of the same name in another namespace leaves the scheme alone.
+    SendSettingChanged(portalBus, QStringLiteral("org.gnome.desktop.interface"), 1u);
+    EXPECT_FALSE(WaitFor([&] { return scheme.PortalValue() != 2u; }, 500));
+    EXPECT_EQ(QvLook::CurrentVariant(), Variant::Light);
+    SendSettingChanged(portalBus, QStringLiteral("org.freedesktop.appearance"), 1u);
+    ASSERT_TRUE(WaitFor([&] { return scheme.PortalValue() == 1u; }));
+    EXPECT_EQ(QvLook::CurrentVariant(), Variant::Dark);
+    // A change under the user's own choice is remembered, not shown.
+    scheme.SetChoice(Choice::Light);
+    SendSettingChanged(portalBus, QStringLiteral("org.freedesktop.appearance"), 0u);
+    ASSERT_TRUE(WaitFor([&] { return scheme.PortalValue() == 0u; }));
+    EXPECT_EQ(QvLook::CurrentVariant(), Variant::Light);
     EXPECT_EQ(portal.reads, 1);
 }
 
