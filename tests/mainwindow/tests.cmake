@@ -7,4 +7,5 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     mainwindow/formmainshutdown_test.cpp
     mainwindow/textsfit_test.cpp
     mainwindow/textcheck.h
+    mainwindow/lookvariants_test.cpp
 )
