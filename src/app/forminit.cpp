@@ -18,12 +18,14 @@
 #include "persistence/error.h"
 #include "persistence/filestore.h"
 #include "persistence/interruption.h"
+#include "windows/colorscheme.h"
 #include "windows/controltag.h"
 #include "windows/exclusiveloopsoundplayer.h"
 #include "windows/formmanager.h"
 #include "windows/formmsg.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -116,12 +118,13 @@ QString TFormInit::CriticalErrorCaption()
     return Product + QStringLiteral(" Critical Error");
 }
 
-QString TFormInit::CriticalErrorText(const QString &message, const QString &stage)
+QString TFormInit::CriticalErrorText(const QString &message, const QString &stage, const QString &dataFolder)
 {
     return Product + QStringLiteral(" cannot be initialized properly.\r\n\r\n") + QStringLiteral("Error message:\r\n")
         + message + QStringLiteral("\r\n") + QStringLiteral("At the stage:\r\n") + stage + QStringLiteral("\r\n\r\n")
         + QStringLiteral("We are very sorry to bring you such trouble.\r\n")
-        + QStringLiteral("Please contact Tamberlin Software. Orvella will now terminate.");
+        + QStringLiteral("Your notes and settings are kept in the folder %1. Orvella will now close.")
+              .arg(QDir::toNativeSeparators(QDir::cleanPath(dataFolder)));
 }
 
 void TFormInit::ShowCriticalError(const QString &text)
@@ -144,7 +147,7 @@ bool TFormInit::RunStartup()
         Q_EMIT AppObjCreated(m_appObj);
         Stages();
     } catch (const EQvError &e) {
-        ShowCriticalError(CriticalErrorText(e.Message(), m_stage));
+        ShowCriticalError(CriticalErrorText(e.Message(), m_stage, m_dataPath));
         return false;
     } catch (const EQvInterrupted &) {
         m_interrupted = true;
@@ -180,6 +183,13 @@ void TFormInit::Stages()
         options->LoadDefaults();
         options->Save();
     }
+    // Every window from here on takes the colours of the user's choice.
+    // Without a session bus in the environment none is started for this (a bus launched on demand
+    // would outlive the program).
+    auto *scheme = new TQvColorScheme(app,
+        qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") ? QDBusConnection::sessionBus()
+                                                              : QDBusConnection(QStringLiteral("none")));
+    scheme->SetChoice(TQvColorScheme::ChoiceOf(options->Settings()->ColorScheme()));
 
     SetStage(QStringLiteral("Loading Notes..."));
     app->NoteManager()->Load();

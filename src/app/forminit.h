@@ -36,7 +36,8 @@ public:
 
     // The texts of the critical-error box.
     static QString CriticalErrorCaption();
-    static QString CriticalErrorText(const QString &message, const QString &stage);
+    // The last line names the folder the user's data is read from.
+    static QString CriticalErrorText(const QString &message, const QString &stage, const QString &dataFolder);
 
     QLabel *ImageSplash() const { return m_imageSplash; }
     QLabel *LabelVersion() const { return m_labelVersion; }

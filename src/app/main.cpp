@@ -147,6 +147,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Orvella"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvella - Notes System"));
     QApplication::setApplicationVersion(QStringLiteral(ORVELLA_VERSION));
+    // The windows draw with the program's own palette (see QvLook); the desktop's style could paint
+    // parts with its own colours instead, Fusion paints with the palette it is given.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     // The launcher's id: desktops match the windows and the tray icon to the launcher and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvella.Orvella"));
     // The program lives on in the tray when its windows are hidden.

@@ -3,6 +3,7 @@
 #include "dialogs/systemdialog.h"
 #include "persistence/colors.h"
 #include "windows/guicolors.h"
+#include "windows/look.h"
 
 #include <QColorDialog>
 #include <QPainter>
@@ -188,7 +189,7 @@ QIcon TQvColorBox::Swatch(TColor color) const
     QPainter p(&picture);
     const QRectF box(0.5, 0.5, SwatchSize.width() - 1.0, SwatchSize.height() - 1.0);
     p.fillRect(box, QvGuiColors::ToQColor(color));
-    p.setPen(QPen(QColor(0x6b, 0x72, 0x80), 1.0));
+    p.setPen(QPen(QvLook::SecondaryText, 1.0));
     p.drawRect(box);
     return QIcon(picture);
 }

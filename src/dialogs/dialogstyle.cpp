@@ -8,19 +8,7 @@ namespace QvDialogStyle {
 
 void ApplyBody(QWidget *widget)
 {
-    QPalette palette = widget->palette();
-    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
-        palette.setColor(group, QPalette::Window, Body);
-        palette.setColor(group, QPalette::WindowText, Text);
-        palette.setColor(group, QPalette::Base, Panel);
-        palette.setColor(group, QPalette::Text, Text);
-        palette.setColor(group, QPalette::ButtonText, Text);
-        palette.setColor(group, QPalette::Highlight, Accent);
-        palette.setColor(group, QPalette::HighlightedText, Panel);
-        palette.setColor(group, QPalette::Link, Accent);
-    }
-    palette.setColor(QPalette::Disabled, QPalette::Window, Body);
-    widget->setPalette(palette);
+    widget->setPalette(QvLook::Palette());
     widget->setAutoFillBackground(true);
 }
 

@@ -13,6 +13,7 @@ using QvLook::AccentLight;
 using QvLook::Alarm;
 using QvLook::Body;
 using QvLook::Divider;
+using QvLook::Link;
 using QvLook::Panel;
 using QvLook::SecondaryText;
 using QvLook::Text;

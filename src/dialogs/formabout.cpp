@@ -9,12 +9,14 @@
 #include "persistence/error.h"
 #include "persistence/windowservices.h"
 #include "windows/captionart.h"
+#include "windows/help.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -139,17 +141,19 @@ void TFormAbout::BuildDesign()
     column->addWidget(without);
     column->addSpacing(6);
 
-    auto *websiteHeader = new TQvHeaderBar(QStringLiteral("Website"), client);
+    auto *websiteHeader = new TQvHeaderBar(QStringLiteral("Help and Website"), client);
     websiteHeader->setObjectName(QStringLiteral("ToolBarWebsite"));
     websiteHeader->TitleLabel()->setObjectName(QStringLiteral("LabelCap4"));
     column->addWidget(websiteHeader);
-    m_sbTbHome
-        = new TQvLinkButton(QStringLiteral("Project home - ") + QvProjectLinks::Home, QvProjectLinks::Home, client);
+    const QString helpPage = QUrl::fromLocalFile(QvHelp::PageFile(AppObj())).toString();
+    m_sbTbHome = new TQvLinkButton(QStringLiteral("Orvella Help"), helpPage, client);
     m_sbTbHome->setObjectName(QStringLiteral("SBTbHome"));
     column->addWidget(m_sbTbHome, 0, Qt::AlignLeft);
-    m_sbOvHome
-        = new TQvLinkButton(QStringLiteral("Issues - ") + QvProjectLinks::Issues, QvProjectLinks::Issues, client);
+    // The project's address only when the build was given one.
+    const QString home = QvProjectLinks::Home();
+    m_sbOvHome = new TQvLinkButton(QStringLiteral("Project home - ") + home, home, client);
     m_sbOvHome->setObjectName(QStringLiteral("SBOVHome"));
+    m_sbOvHome->setVisible(!home.isEmpty());
     column->addWidget(m_sbOvHome, 0, Qt::AlignLeft);
     column->addStretch(1);
 

@@ -357,7 +357,10 @@ void TFormCategory::FillCategoryItem(QTreeWidgetItem *item, const TQvCategory *c
     item->setText(KeyColumn, QString::number(category->Key()));
     item->setData(0, KeyRole, category->Key());
     const QColor color = QvGuiColors::ToQColor(category->Color(), m_listCategories->palette());
-    item->setForeground(0, color.isValid() ? QBrush(color) : QBrush());
+    // As the notes show the category: readable on the list's ground in either variant.
+    item->setForeground(0,
+        color.isValid() ? QBrush(QvLook::Readable(color, m_listCategories->palette().color(QPalette::Base)))
+                        : QBrush());
 }
 
 void TFormCategory::FillCategoryList()

@@ -6,16 +6,16 @@
 #include "dialogs/linkbutton.h"
 #include "dialogs/projectlinks.h"
 #include "dialogs/tourart.h"
-#include "persistence/colors.h"
 #include "persistence/windowservices.h"
 #include "windows/captionart.h"
-#include "windows/guicolors.h"
+#include "windows/help.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -156,7 +156,7 @@ constexpr PageDesign Designs[] = {
     { "TabSheetPage3", "The Note Window", "The Note Window" },
     { "TabSheetPage8", "Awareness", "Please Be Aware" },
     { "TabSheetPage9", "Awareness - 2", "Please Be Aware - Continued" },
-    { "TabSheetPage5", "Contact", "Contacting the Orvella Project" },
+    { "TabSheetPage5", "Help", "Where to Find Help" },
     { "TabSheetPage6", "Thank You!", "Thank You!" },
 };
 constexpr int PageCount = int(std::size(Designs));
@@ -354,19 +354,21 @@ void TFormFirstStart::BuildPages()
     aware2.End();
 
     TPage contact = page();
-    contact.Para(
-        QStringLiteral("You can contact the Orvella project either by visiting its website or by sending an email."));
-    contact.Bold(QStringLiteral("Websites"));
-    contact.Link("SBHomePage", QStringLiteral("Project home - ") + QvProjectLinks::Home, QvProjectLinks::Home);
-    contact.Link("SBIssuePage", QStringLiteral("Issues - ") + QvProjectLinks::Issues, QvProjectLinks::Issues);
-    contact.Bold(QStringLiteral("Emails"));
-    const auto mail = [](QLatin1StringView address) { return QStringLiteral("mailto:") + address; };
-    contact.Link("SBSupportMail", QStringLiteral("Technical Support - ") + QvProjectLinks::SupportMail,
-        mail(QvProjectLinks::SupportMail));
+    // The help page always; the project's address only when the build was given one.
+    const QString home = QvProjectLinks::Home();
+    contact.Para(home.isEmpty()
+            ? QStringLiteral("The help page that comes with Orvella explains every window and every key; press F1 "
+                             "in any window of Orvella to open it.")
+            : QStringLiteral("The help page that comes with Orvella explains every window and every key; press F1 "
+                             "in any window of Orvella to open it. News and new versions are on the project's "
+                             "website."));
+    contact.Bold(QStringLiteral("Help"));
     contact.Link(
-        "SBSalesMail", QStringLiteral("Sales - ") + QvProjectLinks::SalesMail, mail(QvProjectLinks::SalesMail));
-    contact.Link(
-        "SBOtherMail", QStringLiteral("Other Issues - ") + QvProjectLinks::OtherMail, mail(QvProjectLinks::OtherMail));
+        "SBHelpPage", QStringLiteral("Orvella Help"), QUrl::fromLocalFile(QvHelp::PageFile(AppObj())).toString());
+    if (!home.isEmpty()) {
+        contact.Bold(QStringLiteral("Website"));
+        contact.Link("SBHomePage", QStringLiteral("Project home - ") + home, home);
+    }
     contact.End();
 
     TPage thanks = page();
@@ -374,7 +376,7 @@ void TFormFirstStart::BuildPages()
     thanks.Para(
         QStringLiteral("You can always restart this tour by clicking the 'Getting Started Tour...' menu item of "
                        "the main menu of Orvella."));
-    thanks.Para(QStringLiteral("If you have any additional questions, please don't hesitate to contact us!"));
+    thanks.Para(QStringLiteral("If you have any further questions, the help page answers them: press F1."));
     thanks.Column()->addWidget(thanks.Picture(QSize(64, 64),
                                    [](const QSize &size, qreal ratio) {
                                        QPixmap icon = QvCaptionArt::IconPicture(int(size.width() * ratio));
@@ -409,8 +411,8 @@ void TFormFirstStart::UpdateNavigation()
         const bool current = i == index + 1;
         QLabel *label = m_contents[i];
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText,
-            QvGuiColors::ToQColor(current ? QvColors::clHighlight : QvColors::clWindowText, body));
+        // The current entry in the link colour: the highlight itself is too dark on the dark variant's panel.
+        palette.setColor(QPalette::WindowText, current ? QvDialogStyle::Link : body.color(QPalette::WindowText));
         label->setPalette(palette);
         QFont font = label->font();
         font.setBold(current);

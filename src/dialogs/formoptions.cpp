@@ -13,6 +13,7 @@
 #include "model/settings.h"
 #include "persistence/error.h"
 #include "platform/autostart.h"
+#include "windows/colorscheme.h"
 #include "windows/controlhint.h"
 #include "windows/formmanager.h"
 #include "windows/guicolors.h"
@@ -78,10 +79,12 @@ QLabel *PreviewPanelLabel(const QString &text, QFrame *panel)
     return label;
 }
 
-void SetTextColor(QLabel *label, TColor color)
+// A user colour as the notes show it on that background: moved just far enough to be read.
+void SetTextColor(QLabel *label, TColor color, const QColor &background)
 {
+    const QColor shown = QvGuiColors::ToQColor(color);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QvGuiColors::ToQColor(color));
+    palette.setColor(QPalette::WindowText, QvLook::Readable(shown.isValid() ? shown : QvLook::Text, background));
     label->setPalette(palette);
 }
 
@@ -211,8 +214,8 @@ void TFormOptions::BuildDesign()
     SetCancelButton(m_btnClose);
 
     SetTabChain({ m_pageControl, m_editAlarmFile, m_browseAlarmFile, m_comboNewNote, m_upDownSnooze, m_comboUnitSnooze,
-        m_upDownHeight, m_checkAutoStart, m_colorDLHighlight, m_colorDL, m_colorHLBack, m_colorHLFore, m_btnDefault,
-        m_btnRestore, m_btnApply, m_btnOK, m_btnClose });
+        m_upDownHeight, m_checkAutoStart, m_comboColorScheme, m_colorDLHighlight, m_colorDL, m_colorHLBack,
+        m_colorHLFore, m_btnDefault, m_btnRestore, m_btnApply, m_btnOK, m_btnClose });
 }
 
 QWidget *TFormOptions::BuildGeneralPage()
@@ -295,8 +298,8 @@ QWidget *TFormOptions::BuildGeneralPage()
         panel->setFrameStyle(QFrame::Box | QFrame::Plain);
         panel->setAutoFillBackground(true);
         QPalette palette = panel->palette();
-        palette.setColor(QPalette::Window, QColor(0xff, 0xf6, 0xc4));
-        palette.setColor(QPalette::WindowText, QColor(0xc8, 0xa8, 0x3c));
+        palette.setColor(QPalette::Window, QvLook::NotePaper);
+        palette.setColor(QPalette::WindowText, QvLook::NoteEdge);
         panel->setPalette(palette);
         QLabel *label = PreviewPanelLabel(text, panel);
         QPalette labelPalette = label->palette();
@@ -342,6 +345,17 @@ QWidget *TFormOptions::BuildColorsPage()
     form->setVerticalSpacing(6);
     column->addLayout(form);
 
+    const QString schemeHint = QStringLiteral(
+        "The colors of Orvella's windows: the light or the dark ones as the desktop uses, or always the same.");
+    m_comboColorScheme = new QComboBox(page);
+    m_comboColorScheme->setObjectName(QStringLiteral("ComboBoxColorScheme"));
+    m_comboColorScheme->addItems({ QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark") });
+    m_comboColorScheme->setToolTip(schemeHint);
+    auto *schemeCaption = new QLabel(QStringLiteral("Color &scheme:"), page);
+    schemeCaption->setBuddy(m_comboColorScheme);
+    schemeCaption->setToolTip(schemeHint);
+    form->addRow(schemeCaption, m_comboColorScheme);
+
     const auto colorBox = [this, page, form](const char *name, const QString &label, const QString &hint) {
         auto *box = new TQvColorBox(page);
         box->setObjectName(QLatin1StringView(name));
@@ -369,8 +383,8 @@ QWidget *TFormOptions::BuildColorsPage()
     note->setFrameStyle(QFrame::Box | QFrame::Plain);
     note->setAutoFillBackground(true);
     QPalette notePalette = note->palette();
-    notePalette.setColor(QPalette::Window, QColor(0xff, 0xf6, 0xc4));
-    notePalette.setColor(QPalette::WindowText, QColor(0xc8, 0xa8, 0x3c));
+    notePalette.setColor(QPalette::Window, QvLook::NotePaper);
+    notePalette.setColor(QPalette::WindowText, QvLook::NoteEdge);
     note->setPalette(notePalette);
     auto *noteColumn = new QVBoxLayout(note);
     noteColumn->setContentsMargins(1, 1, 1, 6);
@@ -436,6 +450,7 @@ void TFormOptions::LoadControls()
     m_upDownHeight->setValue(s.InListNoteHeight());
     // A copy that cannot start with the session does not claim to: the setting waits for an installed one.
     m_checkAutoStart->setChecked(s.StartAtWinStartup() && m_checkAutoStart->isEnabled());
+    m_comboColorScheme->setCurrentIndex(int(TQvColorScheme::ChoiceOf(s.ColorScheme())));
     m_colorDLHighlight->SetSelected(s.AlarmHighlightColor());
     m_colorDL->SetSelected(s.DeadlineHighlightColor());
     m_colorHLBack->SetSelected(s.HighlightBackground());
@@ -464,11 +479,17 @@ void TFormOptions::StoreControls()
     s.SetHighlightColor(m_colorHLFore->Selected());
     if (m_checkAutoStart->isEnabled())
         s.SetStartAtWinStartup(m_checkAutoStart->isChecked());
+    s.SetColorScheme(m_comboColorScheme->currentIndex());
 }
 
 void TFormOptions::ApplySettings()
 {
     if (TQvAppObj *app = AppObj()) {
+        if (auto *scheme = app->findChild<TQvColorScheme *>(QString(), Qt::FindDirectChildrenOnly);
+            scheme && m_options) {
+            scheme->SetChoice(TQvColorScheme::ChoiceOf(m_options->Settings()->ColorScheme()));
+            ApplyColorPreviews();
+        }
         if (TQvFormManager *manager = TQvFormManager::Of(app))
             manager->NotifySettingsChanged();
     }
@@ -618,11 +639,12 @@ void TFormOptions::ShowApplyProblem(const QString &problem)
 
 void TFormOptions::ApplyColorPreviews()
 {
-    SetTextColor(m_labelDLHLCap, m_colorDLHighlight->Selected());
-    SetTextColor(m_labelDLHLText, m_colorDLHighlight->Selected());
-    SetTextColor(m_labelDeadline, m_colorDL->Selected());
+    SetTextColor(m_labelDLHLCap, m_colorDLHighlight->Selected(), QvLook::NotePaper);
+    SetTextColor(m_labelDLHLText, m_colorDLHighlight->Selected(), QvLook::NotePaper);
+    SetTextColor(m_labelDeadline, m_colorDL->Selected(), QvLook::NotePaper);
+    const QColor back = QvGuiColors::ToQColor(m_colorHLBack->Selected());
     QPalette caption = m_panelCaption->palette();
-    caption.setColor(QPalette::Window, QvGuiColors::ToQColor(m_colorHLBack->Selected()));
+    caption.setColor(QPalette::Window, back.isValid() ? back : QvLook::NoteBar);
     m_panelCaption->setPalette(caption);
-    SetTextColor(m_labelHLText, m_colorHLFore->Selected());
+    SetTextColor(m_labelHLText, m_colorHLFore->Selected(), caption.color(QPalette::Window));
 }

@@ -74,6 +74,7 @@ public:
     QCheckBox *CheckBoxAutoStart() const { return m_checkAutoStart; }
     QLabel *LabelApplyProblem() const { return m_labelApplyProblem; }
     TQvColorBox *ColorBoxDLHighlight() const { return m_colorDLHighlight; }
+    QComboBox *ComboBoxColorScheme() const { return m_comboColorScheme; }
     TQvColorBox *ColorBoxDL() const { return m_colorDL; }
     TQvColorBox *ColorBoxHLBack() const { return m_colorHLBack; }
     TQvColorBox *ColorBoxHLFore() const { return m_colorHLFore; }
@@ -118,6 +119,7 @@ private:
     QCheckBox *m_checkAutoStart = nullptr;
     QLabel *m_labelApplyProblem = nullptr;
     TQvColorBox *m_colorDLHighlight = nullptr;
+    QComboBox *m_comboColorScheme = nullptr;
     TQvColorBox *m_colorDL = nullptr;
     TQvColorBox *m_colorHLBack = nullptr;
     TQvColorBox *m_colorHLFore = nullptr;

@@ -39,8 +39,8 @@ void TQvHeaderBar::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRectF r = rect();
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
-    fill.setColorAt(0.0, QColor(0xee, 0xf3, 0xfa));
-    fill.setColorAt(1.0, QColor(0xd9, 0xe4, 0xf3));
+    fill.setColorAt(0.0, QvLook::HeaderTop);
+    fill.setColorAt(1.0, QvLook::HeaderBottom);
     p.fillRect(r, fill);
     p.fillRect(QRectF(0, 0, AccentEdge, r.height()), QvDialogStyle::Accent);
     p.fillRect(QRectF(0, r.height() - 1, r.width(), 1), QvDialogStyle::Divider);

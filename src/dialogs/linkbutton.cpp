@@ -14,7 +14,7 @@ TQvLinkButton::TQvLinkButton(const QString &caption, const QString &address, QWi
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::ButtonText, QvDialogStyle::Accent);
+    palette.setColor(QPalette::ButtonText, QvDialogStyle::Link);
     setPalette(palette);
     connect(this, &QToolButton::clicked, this, &TQvLinkButton::LinkClick);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QLatin1StringView>
+#include <QString>
 
-// The project's own pages and addresses, which the about dialog and the tour link to. The
-// example.org names are stand-ins until the project has pages of its own.
+// The project's own web address, which the about dialog and the tour link to besides the help page.
+// It is chosen when the program is built (the CMake cache variable ORVELLA_PROJECT_URL); a build that
+// chose none shows no address at all rather than a made-up one.
 namespace QvProjectLinks {
-inline constexpr QLatin1StringView Home("https://orvella.example.org/");
-inline constexpr QLatin1StringView Issues("https://orvella.example.org/issues");
-inline constexpr QLatin1StringView SupportMail("support@orvella.example.org");
-inline constexpr QLatin1StringView SalesMail("sales@orvella.example.org");
-inline constexpr QLatin1StringView OtherMail("hello@orvella.example.org");
+QString Home();
+// Replaces the build's address for the dialogs made afterwards.
+void SetHome(const QString &address);
 }

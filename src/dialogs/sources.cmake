@@ -13,7 +13,7 @@ list(APPEND ORVELLA_GUI_SOURCES
     src/dialogs/headerbar.h src/dialogs/headerbar.cpp
     src/dialogs/hintpanel.h src/dialogs/hintpanel.cpp
     src/dialogs/linkbutton.h src/dialogs/linkbutton.cpp
-    src/dialogs/projectlinks.h
+    src/dialogs/projectlinks.h src/dialogs/projectlinks.cpp
     src/dialogs/roundhalfeven.h
     src/dialogs/systemdialog.h src/dialogs/systemdialog.cpp
     src/dialogs/tourart.h src/dialogs/tourart.cpp

@@ -9,9 +9,9 @@
 
 namespace {
 
-const QColor Paper(0xff, 0xf6, 0xc4);
-const QColor PaperBar(0xff, 0xeb, 0x99);
-const QColor PaperEdge(0xc8, 0xa8, 0x3c);
+const QColor &Paper = QvLook::NotePaper;
+const QColor &PaperBar = QvLook::NoteBar;
+const QColor &PaperEdge = QvLook::NoteEdge;
 const QColor Navy(0x1f, 0x3a, 0x6e);
 const QColor EdgeRed(0x80, 0x00, 0x00);
 const QColor Functional(0xd8, 0xdc, 0xe3);

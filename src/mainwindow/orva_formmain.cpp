@@ -39,6 +39,7 @@
 #include "windows/glyphlabel.h"
 #include "windows/guicolors.h"
 #include "windows/guiutilities.h"
+#include "windows/help.h"
 #include "windows/look.h"
 #include "windows/traywatch.h"
 
@@ -47,10 +48,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -63,7 +61,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -125,8 +122,8 @@ QToolButton *MakeToolButton(QWidget *parent, const char *name, const QString &gl
     button->setText(glyph);
     // Glyphs drawn as text take the colour of the pictures beside them.
     QPalette colours = button->palette();
-    colours.setColor(QPalette::Active, QPalette::ButtonText, QvLook::Accent);
-    colours.setColor(QPalette::Inactive, QPalette::ButtonText, QvLook::Accent);
+    colours.setColor(QPalette::Active, QPalette::ButtonText, QvLook::Link);
+    colours.setColor(QPalette::Inactive, QPalette::ButtonText, QvLook::Link);
     button->setPalette(colours);
     QvControlHint::Set(button, hint);
     return button;
@@ -147,9 +144,9 @@ QPixmap SearchPicture()
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.6));
+    painter.setPen(QPen(QvLook::SecondaryText, 1.6));
     painter.drawEllipse(QRectF(2, 2, 8, 8));
-    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 2.4, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(QvLook::SecondaryText, 2.4, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(10, 10), QPointF(14, 14));
     return picture;
 }
@@ -271,7 +268,7 @@ void TORVA_FormMain::CreateMenus()
     m_labelMenu->setGeometry(0, 0, 16, 16);
     m_labelMenu->setAttribute(Qt::WA_TranslucentBackground);
     QPalette menuColours = m_labelMenu->palette();
-    menuColours.setColor(QPalette::WindowText, QvGuiColors::ToQColor(QvColors::clSkyBlue));
+    menuColours.setColor(QPalette::WindowText, QvLook::CaptionText);
     m_labelMenu->setPalette(menuColours);
     QvControlHint::Set(m_labelMenu, QStringLiteral("Click to bring up the main menu of Orvella."));
     m_labelMenu->installEventFilter(this);
@@ -312,7 +309,7 @@ bool TORVA_FormMain::LabelMenuEvent(QEvent *event)
         colour(QvLook::CaptionButtonHover);
         return false;
     case QEvent::Leave:
-        colour(QvGuiColors::ToQColor(QvColors::clSkyBlue));
+        colour(QvLook::CaptionText);
         return false;
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
@@ -1496,23 +1493,10 @@ void TORVA_FormMain::ImportBin()
 
 QString TORVA_FormMain::HelpFile() const
 {
-    const TQvAppObj *app = AppObj();
-    return app ? app->ResourcePath() + QStringLiteral("help/index.html") : QString();
+    return QvHelp::PageFile(AppObj());
 }
 
 void TORVA_FormMain::ShowHelp()
 {
-    TQvAppObj *app = AppObj();
-    if (!app)
-        return;
-    const QString file = HelpFile();
-    const bool present = QFileInfo(file).isFile();
-    if (present && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        return;
-    // Missing page, or a desktop without a program for web pages: say where the page is.
-    LockAutoHide();
-    const auto unlock = qScopeGuard([this] { UnlockAutoHide(); });
-    app->MessageDialog(TQvTranslator::FormatMessage(app->Translate(QString(present ? QvKeys::S041 : QvKeys::S040)),
-                           { QDir::toNativeSeparators(file) }),
-        QvDialog::ButtonsOk, QvDialog::IconWarning, QString(), 1, nullptr);
+    QvHelp::Show(*this);
 }

@@ -62,4 +62,5 @@ void TQvOptions::LoadDefaults()
     s.SetSnoozeAmout(10);
     s.SetInListNoteHeight(120);
     s.SetFirstStart(true);
+    s.SetColorScheme(0);
 }

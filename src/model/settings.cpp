@@ -11,6 +11,20 @@ void TQvSettings::UpdateAutoStart()
     QvAutoStart::Apply(m_startAtWinStartup);
 }
 
+namespace {
+
+// Added after the first option files: it is written only when it is not 0 (follow the desktop), so
+// the file of a user who never chose stays as it was, and a file without it reads as 0.
+TQvPropInfo ColorSchemeProperty()
+{
+    TQvPropInfo p = QvProp::Integer<TQvSettings>(
+        QStringLiteral("ColorScheme"), &TQvSettings::ColorScheme, &TQvSettings::SetColorScheme);
+    p.defaultZero = true;
+    return p;
+}
+
+}
+
 const TQvPropTable &TQvSettings::PublishedProperties() const
 {
     using S = TQvSettings;
@@ -42,6 +56,7 @@ const TQvPropTable &TQvSettings::PublishedProperties() const
             QvProp::Integer<S>(QStringLiteral("SnoozeUnit"), &S::SnoozeUnit, &S::SetSnoozeUnit),
             QvProp::Integer<S>(QStringLiteral("InListNoteHeight"), &S::InListNoteHeight, &S::SetInListNoteHeight),
             QvProp::Boolean<S>(QStringLiteral("FirstStart"), &S::FirstStart, &S::SetFirstStart),
+            ColorSchemeProperty(),
         };
     }();
     return table;

@@ -56,6 +56,9 @@ public:
     void SetInListNoteHeight(int v) { m_inListNoteHeight = v; }
     bool FirstStart() const { return m_firstStart; }
     void SetFirstStart(bool v) { m_firstStart = v; }
+    // The windows' colours: 0 follows the desktop, 1 is light, 2 is dark.
+    int ColorScheme() const { return m_colorScheme; }
+    void SetColorScheme(int v) { m_colorScheme = v; }
 
     // Mirrors StartAtWinStartup into the system's autostart entry.
     void UpdateAutoStart();
@@ -81,4 +84,5 @@ private:
     int m_snoozeUnit = 0;
     int m_inListNoteHeight = 0;
     bool m_firstStart = false;
+    int m_colorScheme = 0;
 };

@@ -131,7 +131,7 @@ const QColor &PaperColor = QvLook::NotePaper;
 const QColor &BarColor = QvLook::NoteBar;
 const QColor &BodyColor = QvLook::Body;
 const QColor &DividerColor = QvLook::Divider;
-const QColor PaperLineColor(0xe9, 0xd8, 0x8f);
+const QColor &PaperLineColor = QvLook::NoteLine;
 const QColor &InkColor = QvLook::Text;
 const QColor &SecondaryColor = QvLook::SecondaryText;
 const QColor &AccentColor = QvLook::Accent;
@@ -158,13 +158,7 @@ QColor ColorOf(TColor color, const QColor &fallback)
     return shown.isValid() ? shown : fallback;
 }
 
-// A user colour made dark enough to be read on its background.
-QColor Readable(QColor color, const QColor &background)
-{
-    for (int i = 0; i < 24 && QvLook::Contrast(color, background) < 4.5; ++i)
-        color = color.darker(115);
-    return color;
-}
+using QvLook::Readable;
 
 // The pictures are drawn from vector files; each is made once.
 const QIcon &CachedIcon(int set, int index)

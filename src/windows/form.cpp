@@ -17,6 +17,7 @@
 #include "windows/formmanager.h"
 #include "windows/formtexts.h"
 #include "windows/glyphlabel.h"
+#include "windows/help.h"
 #include "windows/look.h"
 
 #include <QCloseEvent>
@@ -28,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -143,6 +145,11 @@ TQvForm::TQvForm(TQvAppObj *appObj)
     m_timerResize = timer("TimerResize", ResizeDelay, &TQvForm::ResizeTick);
     m_timerAutoHide = timer("TimerAutoHide", FirstAutoHideInterval, &TQvForm::AutoHideTick);
     m_timerSlide = timer("TimerSlide", SlideStepInterval, &TQvForm::SlideTick);
+
+    // F1 opens the help from every window, whichever part of it has the focus.
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setObjectName(QStringLiteral("ShortcutHelp"));
+    connect(help, &QShortcut::activated, this, [this] { QvHelp::Show(*this); });
 
     if (appObj) {
         m_appObj = appObj;

@@ -2,6 +2,7 @@ list(APPEND ORVELLA_GUI_SOURCES
     src/windows/exclusiveloopsoundplayer.h src/windows/exclusiveloopsoundplayer.cpp
     src/windows/accessibility.h src/windows/accessibility.cpp
     src/windows/captionart.h src/windows/captionart.cpp
+    src/windows/colorscheme.h src/windows/colorscheme.cpp
     src/windows/controlhint.h src/windows/controlhint.cpp
     src/windows/controltag.h src/windows/controltag.cpp
     src/windows/form.h src/windows/form.cpp
@@ -12,6 +13,7 @@ list(APPEND ORVELLA_GUI_SOURCES
     src/windows/busyprogress.h
     src/windows/glyphlabel.h src/windows/glyphlabel.cpp
     src/windows/guicolors.h src/windows/guicolors.cpp
+    src/windows/help.h src/windows/help.cpp
     src/windows/look.h src/windows/look.cpp
     src/windows/guiutilities.h src/windows/guiutilities.cpp
     src/windows/popupmachine.h src/windows/popupmachine.cpp

@@ -17,6 +17,7 @@
 #include "windows/traywatch.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
@@ -150,16 +151,18 @@ TEST(FormInitTest, ShowMainWindowOffIsAppliedOnlyWhereThereIsATray)
 TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
 {
     EXPECT_EQ(TFormInit::CriticalErrorCaption(), QStringLiteral("Orvella Critical Error"));
-    EXPECT_EQ(TFormInit::CriticalErrorText(
-                  QStringLiteral("File not found: /x/Notes.qvnl"), QStringLiteral("Loading Notes...")),
+    EXPECT_EQ(TFormInit::CriticalErrorText(QStringLiteral("File not found: /x/Notes.qvnl"),
+                  QStringLiteral("Loading Notes..."), QStringLiteral("/x")),
         QStringLiteral("Orvella cannot be initialized properly.\r\n\r\nError message:\r\nFile not found: "
                        "/x/Notes.qvnl\r\nAt the stage:\r\nLoading Notes...\r\n\r\nWe are very sorry to bring you "
-                       "such trouble.\r\nPlease contact Tamberlin Software. Orvella will now terminate."));
+                       "such trouble.\r\nYour notes and settings are kept in the folder /x. Orvella will now close."));
 
+    // A data folder of its own, apart from the program's, that lost its notes.
+    TestAppFolder program;
+    Install(program);
     TestAppFolder folder;
-    Install(folder);
-    QFile::remove(folder.File(QStringLiteral("Notes.qvnl")));
-    TFormInit splash(folder.Path());
+    folder.Write(QStringLiteral("Categories.qvcl"), program.Read(QStringLiteral("Categories.qvcl")));
+    TFormInit splash(folder.Path(), program.Path());
     splash.show();
     QString seen;
     bool boxOnTop = false;
@@ -187,6 +190,10 @@ TEST(FormInitTest, CriticalErrorNamesTheStageAndTheMessage)
     EXPECT_EQ(splash.Stage(), QStringLiteral("Loading Notes..."));
     EXPECT_TRUE(seen.startsWith(QStringLiteral("Orvella Critical Error|"))) << seen.toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("File not found: ") + folder.File(QStringLiteral("Notes.qvnl"))));
+    // The data folder, not the program folder, as the last line names it.
+    EXPECT_TRUE(seen.endsWith(
+        QStringLiteral("kept in the folder %1. Orvella will now close.").arg(QDir::cleanPath(folder.Path()))))
+        << seen.toStdString();
     EXPECT_TRUE(
         seen.contains(QStringLiteral("At the stage:\r\nLoading Notes...")) || seen.contains("Loading Notes..."));
     // The options were written before the notes were read.

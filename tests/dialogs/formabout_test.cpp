@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
@@ -103,16 +104,43 @@ TEST_F(FormAboutTest, HalfWayTheColourIsTheMeanRoundedHalfToEven)
             << c.background.name().toStdString() << " " << c.level;
 }
 
-TEST_F(FormAboutTest, LinksOpenTheirAddressAndCloseAnswersEnterAndEscape)
+// The help page always; the project's address only when the build was given one, never a stand-in.
+TEST_F(FormAboutTest, LinksOpenTheHelpPageAndTheConfiguredAddressOnly)
 {
+    const QString configured = QvProjectLinks::Home();
+    const auto restore = qScopeGuard([configured] { QvProjectLinks::SetHome(configured); });
     UrlRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "Open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "Open");
-    QTest::mouseClick(dialog->SBTbHome(), Qt::LeftButton);
-    dialog->SBOVHome()->setFocus();
-    PressKey(*dialog, Qt::Key_Space);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    EXPECT_EQ(browser.opened, (QList<QUrl> { QUrl(QvProjectLinks::Home), QUrl(QvProjectLinks::Issues) }));
-    EXPECT_EQ(dialog->SBTbHome()->toolTip(), QvProjectLinks::Home);
+    const auto unset = qScopeGuard([] {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    });
+
+    QvProjectLinks::SetHome(QString());
+    auto *plain = new TFormAbout(&app);
+    plain->show();
+    QTest::mouseClick(plain->SBTbHome(), Qt::LeftButton);
+    EXPECT_EQ(browser.opened, QList<QUrl> { QUrl::fromLocalFile(folder.File(QStringLiteral("help/index.html"))) });
+    EXPECT_FALSE(plain->SBOVHome()->isVisible());
+    for (const QWidget *w : plain->findChildren<QWidget *>()) {
+        const auto *link = qobject_cast<const TQvLinkButton *>(w);
+        EXPECT_FALSE(link && w->isVisible() && link->toolTip().startsWith(QStringLiteral("http")))
+            << link->toolTip().toStdString();
+    }
+
+    QvProjectLinks::SetHome(QStringLiteral(" https://orvella.test/project "));
+    auto *withHome = new TFormAbout(&app);
+    withHome->show();
+    withHome->SBOVHome()->setFocus();
+    PressKey(*withHome, Qt::Key_Space);
+    EXPECT_TRUE(withHome->SBOVHome()->isVisible());
+    EXPECT_EQ(withHome->SBOVHome()->text(), QStringLiteral("Project home - https://orvella.test/project"));
+    EXPECT_EQ(browser.opened.last(), QUrl(QStringLiteral("https://orvella.test/project")));
+}
+
+TEST_F(FormAboutTest, CloseAnswersEnterAndEscape)
+{
     EXPECT_TRUE(dialog->LabelVersion()->text().contains(QStringLiteral(ORVELLA_VERSION_TEXT)));
 
     EXPECT_EQ(dialog->ModalResult(), 0);

@@ -1,6 +1,7 @@
 #include "dialogs/formfirststart.h"
 
 #include "dialogs/linkbutton.h"
+#include "dialogs/projectlinks.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -11,8 +12,8 @@
 
 namespace {
 
-// Stands in for the desktop's mail program.
-class MailRecorder final : public QObject
+// Stands in for the desktop's browser.
+class BrowserRecorder final : public QObject
 {
     Q_OBJECT
 
@@ -39,7 +40,7 @@ protected:
     {
         QList<int> marked;
         const QList<QLabel *> labels = dialog->ContentsLabels();
-        const QColor highlight = dialog->PanelClient()->palette().color(QPalette::Highlight);
+        const QColor highlight = dialog->PanelClient()->palette().color(QPalette::Link);
         for (int i = 1; i < labels.size(); ++i) {
             const bool colored = labels[i]->palette().color(QPalette::WindowText) == highlight;
             EXPECT_EQ(colored, labels[i]->font().bold()) << "colour and weight go together, label " << i;
@@ -91,20 +92,23 @@ TEST_F(FormFirstStartTest, NextAndPreviousWalkThePagesAndMarkOneContentsEntry)
     EXPECT_EQ(MarkedPages(), QList<int> { 1 });
 }
 
-TEST_F(FormFirstStartTest, EscapeClosesFromAnyPageAndLinksOpenTheirAddress)
+TEST_F(FormFirstStartTest, EscapeClosesFromAnyPageAndTheHelpPageLinkOpensIt)
 {
     for (int i = 0; i < 6; ++i)
         dialog->BitBtnNextClick();
     ASSERT_EQ(dialog->PageControlWelcome()->currentWidget()->objectName(), QStringLiteral("TabSheetPage5"));
-    MailRecorder mail;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "Open");
-    auto *support = dialog->findChild<TQvLinkButton *>(QStringLiteral("SBSupportMail"));
-    ASSERT_NE(support, nullptr);
-    QTest::mouseClick(support, Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-    ASSERT_EQ(mail.opened.size(), 1);
-    EXPECT_EQ(mail.opened.first().scheme(), QStringLiteral("mailto"));
-    EXPECT_TRUE(support->text().startsWith(QStringLiteral("Technical Support - ")));
+    BrowserRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "Open");
+    auto *help = dialog->findChild<TQvLinkButton *>(QStringLiteral("SBHelpPage"));
+    ASSERT_NE(help, nullptr);
+    QTest::mouseClick(help, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(browser.opened, QList<QUrl> { QUrl::fromLocalFile(folder.File(QStringLiteral("help/index.html"))) });
+    // A build without a project address shows none; no mail addresses either.
+    if (QvProjectLinks::Home().isEmpty())
+        EXPECT_EQ(dialog->findChild<TQvLinkButton *>(QStringLiteral("SBHomePage")), nullptr);
+    for (const TQvLinkButton *link : dialog->findChildren<TQvLinkButton *>())
+        EXPECT_FALSE(link->toolTip().startsWith(QStringLiteral("mailto:"))) << link->toolTip().toStdString();
 
     PressKey(*dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog->ModalResult(), QvDialog::IdCancel);

@@ -3,6 +3,7 @@
 #include "dialogs/colorbox.h"
 #include "persistence/colors.h"
 #include "windows/formfixture.h"
+#include "windows/look.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -328,7 +329,12 @@ TEST_F(FormOptionsTest, ColourPreviewsFollowTheBoxesAtOnce)
     app.Options()->Settings()->SetDeadlineHighlightColor(0x00A5FF);
     app.Options()->Settings()->SetHighlightColor(TColor(0xFFFFFF));
     dialog->LoadControls();
-    EXPECT_EQ(dialog->LabelDeadline()->palette().color(QPalette::WindowText), QColor(255, 165, 0));
-    EXPECT_EQ(dialog->LabelHLText()->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    // Colours too light for their ground show as the notes show them: darkened, same hue, until readable.
+    const QColor deadline = dialog->LabelDeadline()->palette().color(QPalette::WindowText);
+    EXPECT_GE(QvLook::Contrast(deadline, QvLook::NotePaper), 4.5) << deadline.name().toStdString();
+    EXPECT_NEAR(deadline.hue(), QColor(255, 165, 0).hue(), 3) << deadline.name().toStdString();
+    const QColor highlighted = dialog->LabelHLText()->palette().color(QPalette::WindowText);
+    EXPECT_GE(QvLook::Contrast(highlighted, dialog->PanelCaption()->palette().color(QPalette::Window)), 4.5);
+    EXPECT_EQ(highlighted.saturation(), 0) << highlighted.name().toStdString();
     EXPECT_EQ(dialog->ColorBoxDL()->currentText(), QStringLiteral("#FFA500")) << "an unlisted colour shows as custom";
 }

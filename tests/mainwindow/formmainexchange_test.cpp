@@ -2,15 +2,19 @@
 
 #include "dialogs/formcategory.h"
 #include "dialogs/formimportresult.h"
+#include "dialogs/formoptions.h"
 #include "exchange/exporter.h"
 #include "exchange/importer.h"
 #include "model/category.h"
 #include "model/categorymanager.h"
 #include "model/note.h"
 #include "model/notemanager.h"
+#include "notes/formnote.h"
+#include "notes/framenote.h"
 #include "notes/notesframemanager.h"
 #include "windows/controlhint.h"
 #include "windows/controltag.h"
+#include "windows/formmsg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +25,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -425,6 +431,72 @@ TEST_F(FormMainExchangeTest, HelpOpensThePageBesideTheProgramOrSaysItIsMissing)
     main->ActionHelp()->trigger();
     EXPECT_EQ(browser.opened, QList<QUrl> { QUrl::fromLocalFile(page) });
     EXPECT_EQ(messages.size(), 1);
+}
+
+// F1 opens the help from each kind of window, wherever the focus is in it.
+TEST_F(FormMainExchangeTest, F1OpensTheHelpFromEveryWindow)
+{
+    folder.Write(QStringLiteral("help/index.html"), "<html></html>");
+    TQvNote *pinned = Notes().NewNote();
+    pinned->SetNoteCaption(QStringLiteral("Pinned"));
+    pinned->SetShowOnDesktop(true);
+    Notes().Add(pinned);
+    Main();
+    UrlRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "Open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+
+    TFrameNote *frame = main->NotesManager()->FrameByKey(pinned->Key());
+    ASSERT_TRUE(frame && frame->DesktopWindow());
+    auto *options = new TFormOptions(&app);
+    auto *message = new TFormMsg(&app);
+    message->Setup(QStringLiteral("Really?"), QvDialog::ButtonsYesNo, QvDialog::IconQuestion, QString(), 1, nullptr);
+    const QList<QWidget *> windows { main, frame->DesktopWindow(), options, message };
+    qsizetype expected = 0;
+    for (QWidget *window : windows) {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_F1);
+        EXPECT_EQ(browser.opened.size(), ++expected) << window->objectName().toStdString();
+    }
+    EXPECT_EQ(browser.opened.last(), QUrl::fromLocalFile(folder.File(QStringLiteral("help/index.html"))));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// Every key a window of the program answers through a shortcut is in the help page's keyboard table,
+// written as the page writes keys.
+TEST_F(FormMainExchangeTest, TheHelpPageListsEveryShortcutAndItsPicturesScaleDown)
+{
+    QFile page(QStringLiteral(ORVELLA_SOURCE_DIR "/resources/help/index.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    const qsizetype tableStart = html.indexOf(QStringLiteral("<h2 id=\"keys\">"));
+    ASSERT_GE(tableStart, 0);
+    const QString table = html.mid(tableStart, html.indexOf(QStringLiteral("</table>"), tableStart) - tableStart);
+    EXPECT_TRUE(html.contains(QStringLiteral("img { max-width: 100%; height: auto; }")));
+
+    TQvNote *note = AddNote(QStringLiteral("One"));
+    Main();
+    TFrameNote *frame = main->NotesManager()->FrameByKey(note->Key());
+    ASSERT_NE(frame, nullptr);
+    // The note's menu, with its actions, is made on first use.
+    frame->PMNotes();
+    QList<QKeySequence> keys;
+    for (const QAction *action : main->findChildren<QAction *>())
+        keys.append(action->shortcuts());
+    for (const QShortcut *shortcut : main->findChildren<QShortcut *>())
+        keys.append(shortcut->key());
+    ASSERT_FALSE(keys.isEmpty());
+    for (const QKeySequence &key : keys) {
+        if (key.isEmpty())
+            continue;
+        QStringList parts = key.toString(QKeySequence::NativeText).split(QLatin1Char('+'));
+        for (QString &part : parts)
+            part = QStringLiteral("<kbd>%1</kbd>").arg(part == QStringLiteral("Del") ? QStringLiteral("Delete") : part);
+        const QString written = parts.join(QLatin1Char('+'));
+        EXPECT_TRUE(table.contains(QStringLiteral("<td>") + written)) << written.toStdString();
+    }
 }
 
 }

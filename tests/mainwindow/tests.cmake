@@ -7,4 +7,6 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     mainwindow/formmainexchange_test.cpp
     mainwindow/formmainshutdown_test.cpp
     mainwindow/textsfit_test.cpp
+    mainwindow/textcheck.h
+    mainwindow/lookvariants_test.cpp
 )

@@ -70,6 +70,39 @@ TEST_F(OptionsTest, FirstStartWritesEveryDefaultInOrder)
     EXPECT_EQ(other.Options()->FileName(), folder.File(QStringLiteral("Options.qvod")));
 }
 
+// The colour scheme came after the first option files: a file of a user who never chose one is written
+// as before, and such a file (as every older one) reads as "follow the desktop".
+TEST_F(OptionsTest, TheColorSchemeIsWrittenOnlyOnceChosen)
+{
+    TQvOptions &options = *app.Options();
+    options.LoadDefaults();
+    options.Save();
+    const QByteArray unchosen = folder.Read(QStringLiteral("Options.qvod"));
+    EXPECT_FALSE(unchosen.contains("ColorScheme"));
+    EXPECT_TRUE(unchosen.endsWith(QByteArray("\x0A"
+                                             "FirstStart\x09\x00\x00",
+        14)));
+
+    for (const int scheme : { 1, 2 }) {
+        options.Settings()->SetColorScheme(scheme);
+        options.Save();
+        EXPECT_TRUE(folder.Read(QStringLiteral("Options.qvod"))
+                        .contains(QByteArray("\x0B"
+                                             "ColorScheme\x02",
+                                      13)
+                            + char(scheme)));
+        TQvAppObj other(folder.Path());
+        other.Options()->Load();
+        EXPECT_EQ(other.Options()->Settings()->ColorScheme(), scheme);
+    }
+
+    folder.Write(QStringLiteral("Options.qvod"), unchosen);
+    TQvAppObj older(folder.Path());
+    older.Options()->Load();
+    EXPECT_EQ(older.Options()->Settings()->ColorScheme(), 0);
+    EXPECT_EQ(older.Options()->Settings()->InListNoteHeight(), 120);
+}
+
 TEST_F(OptionsTest, AbsentPropertiesKeepTheirValuesAndUnknownOnesFail)
 {
     TQvSettings written;

@@ -2,6 +2,7 @@ list(APPEND ORVELLA_GUI_TEST_SOURCES
     windows/accessibility_test.cpp
     windows/accessibletree.h
     windows/appicon_test.cpp
+    windows/colorscheme_test.cpp
     windows/exclusiveloopsoundplayer_test.cpp
     windows/formfixture.h
     windows/form_test.cpp
