@@ -19,6 +19,8 @@ void TORVA_FormMain::CreateKeys()
     m_actionExitProgram->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_actionMoveUp->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
     m_actionMoveDown->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    // Shown in the menus, which are its only widgets; in every window the window's own F1 opens the help.
+    m_actionHelp->setShortcut(QKeySequence(Qt::Key_F1));
     m_actionMainMenu = new QAction(QStringLiteral("Main Menu"), this);
     m_actionMainMenu->setObjectName(QStringLiteral("ActionMainMenu"));
     m_actionMainMenu->setShortcut(QKeySequence(Qt::Key_F10));

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -492,10 +493,17 @@ TEST_F(FormMainExchangeTest, TheHelpPageListsEveryShortcutAndItsPicturesScaleDow
         if (key.isEmpty())
             continue;
         QStringList parts = key.toString(QKeySequence::NativeText).split(QLatin1Char('+'));
+        // The page writes a few keys as they are labelled on keyboards.
+        static const QHash<QString, QString> written = { { QStringLiteral("Del"), QStringLiteral("Delete") },
+            { QStringLiteral("Up"), QStringLiteral("&uarr;") }, { QStringLiteral("Down"), QStringLiteral("&darr;") } };
         for (QString &part : parts)
-            part = QStringLiteral("<kbd>%1</kbd>").arg(part == QStringLiteral("Del") ? QStringLiteral("Delete") : part);
-        const QString written = parts.join(QLatin1Char('+'));
-        EXPECT_TRUE(table.contains(QStringLiteral("<td>") + written)) << written.toStdString();
+            part = QStringLiteral("<kbd>%1</kbd>").arg(written.value(part, part));
+        const QString inTable = parts.join(QLatin1Char('+'));
+        // A key starts its cell or follows another one ("F2 / Shift+F2", "Enter or Shift+F2"), so a key
+        // is not taken for listed where it only ends a longer combination.
+        const bool listed = table.contains(QStringLiteral("<td>") + inTable)
+            || table.contains(QStringLiteral("/ ") + inTable) || table.contains(QStringLiteral("or ") + inTable);
+        EXPECT_TRUE(listed) << inTable.toStdString();
     }
 }
 

@@ -653,6 +653,7 @@ TEST_F(FormMainListTest, MenusOpenFromTheKeyboardAndShowTheirKeys)
     EXPECT_EQ(keyOf(main->PMMain(), "ActionNewNoteInList"), QStringLiteral("Ctrl+N"));
     EXPECT_EQ(keyOf(main->PMMain(), "ActionExitProgram"), QStringLiteral("Ctrl+Q"));
     EXPECT_EQ(keyOf(main->PMTray(), "ActionExitProgram"), QStringLiteral("Ctrl+Q"));
+    EXPECT_EQ(keyOf(main->PMMain(), "ActionHelp"), QStringLiteral("F1"));
     main->PMMain()->hide();
 
     // Ctrl+Shift+D puts the current note on the desktop and takes it off again.
