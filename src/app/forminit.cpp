@@ -23,6 +23,7 @@
 #include "windows/exclusiveloopsoundplayer.h"
 #include "windows/formmanager.h"
 #include "windows/formmsg.h"
+#include "windows/sessionbus.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -184,11 +185,7 @@ void TFormInit::Stages()
         options->Save();
     }
     // Every window from here on takes the colours of the user's choice.
-    // Without a session bus in the environment none is started for this (a bus launched on demand
-    // would outlive the program).
-    auto *scheme = new TQvColorScheme(app,
-        qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") ? QDBusConnection::sessionBus()
-                                                              : QDBusConnection(QStringLiteral("none")));
+    auto *scheme = new TQvColorScheme(app, QvSessionBus::Connection());
     scheme->SetChoice(TQvColorScheme::ChoiceOf(options->Settings()->ColorScheme()));
 
     SetStage(QStringLiteral("Loading Notes..."));

@@ -1,5 +1,7 @@
 #include "notes/notificationbus.h"
 
+#include "windows/sessionbus.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -31,7 +33,7 @@ TQvSessionNotificationBus::TQvSessionNotificationBus(QObject *parent)
 
 bool TQvSessionNotificationBus::ServiceAvailable()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = QvSessionBus::Connection();
     if (!bus.isConnected())
         return false;
     if (!m_subscribed) {
@@ -60,7 +62,7 @@ void TQvSessionNotificationBus::Notify(quint64 ticket, const QvNotification &not
     // 0 keeps a persistent notification until it is withdrawn; -1 lets the service decide.
     call << QCoreApplication::applicationName() << uint(0) << QStringLiteral("orvella") << notification.summary
          << notification.body.toHtmlEscaped() << notification.actions << hints << int(notification.persistent ? 0 : -1);
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    auto *watcher = new QDBusPendingCallWatcher(QvSessionBus::Connection().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, ticket](QDBusPendingCallWatcher *done) {
         const QDBusPendingReply<uint> reply = *done;
         done->deleteLater();
@@ -73,7 +75,7 @@ void TQvSessionNotificationBus::Close(quint32 id)
 {
     QDBusMessage call = Call(QStringLiteral("CloseNotification"));
     call << uint(id);
-    QDBusConnection::sessionBus().call(call, QDBus::NoBlock);
+    QvSessionBus::Connection().call(call, QDBus::NoBlock);
 }
 
 void TQvSessionNotificationBus::ServiceActionInvoked(uint id, const QString &key)

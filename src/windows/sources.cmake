@@ -17,5 +17,6 @@ list(APPEND ORVELLA_GUI_SOURCES
     src/windows/look.h src/windows/look.cpp
     src/windows/guiutilities.h src/windows/guiutilities.cpp
     src/windows/popupmachine.h src/windows/popupmachine.cpp
+    src/windows/sessionbus.h src/windows/sessionbus.cpp
     src/windows/traywatch.h src/windows/traywatch.cpp
 )

@@ -1,5 +1,7 @@
 #include "windows/traywatch.h"
 
+#include "windows/sessionbus.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
@@ -152,7 +154,7 @@ TQvTrayWatch::TQvTrayWatch(QObject *parent)
         if (!told)
             m_xEvents.reset();
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = QvSessionBus::Connection();
     if (bus.isConnected()) {
         auto *watcher = new QDBusServiceWatcher(SniWatcherService, bus,
             QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
