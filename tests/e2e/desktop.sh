@@ -138,6 +138,19 @@ start_app() {
     app_pid=$!
 }
 
+# Whether the process holds back or catches SIGTERM, as the program does from the first lines of
+# its main function on; before that (the loader, a sanitizer's runtime starting up) the signal's
+# default action ends it, which no program can change.
+holds_end_signal() {
+    local mask
+    # Until the exec the process is a copy of this shell, with this shell's handlers.
+    [ "$(readlink "/proc/$1/exe")" != "$(readlink "/proc/$$/exe")" ] || return 1
+    for mask in $(awk '/^Sig(Blk|Cgt):/ { print $2 }' "/proc/$1/status" 2>/dev/null); do
+        (((16#$mask >> 14) & 1)) && return 0
+    done
+    return 1
+}
+
 # Waits for the program to end and sets app_exit to its exit status.
 wait_app() {
     local limit=${1:-60}

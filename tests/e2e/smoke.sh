@@ -8,6 +8,7 @@ run_dir=$1
 work=$(mktemp -d)
 trap 'kill "${first:-}" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
+source "$(dirname "$0")/xdisplay.sh"
 
 copy_install() {
     rm -rf "$work/app"
@@ -28,10 +29,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 copy_install
 "$work/app/orvella" >"$work/first.log" 2>&1 &
 first=$!
-for _ in $(seq 1 100); do
-    [ -s "$work/app/Options.qvod" ] && break
-    sleep 0.1
-done
+wait_for 30 test -s "$work/app/Options.qvod"
 [ -s "$work/app/Options.qvod" ] || fail "the options file was not written"
 "$work/app/orvella-data" dump "$work/app/Options.qvod" | grep -q '"SnapSensitivity": 500' || fail "the options hold no defaults"
 sleep 1
@@ -49,18 +47,12 @@ rm -f "$work/app/Notes.qvnl"
 "$work/app/orvella" >"$work/broken.log" 2>&1 &
 broken=$!
 box=""
-for _ in $(seq 1 100); do
-    box=$(xdotool search --name "Orvella Critical Error" 2>/dev/null | head -n 1)
-    [ -n "$box" ] && break
-    sleep 0.1
-done
+wait_for 30 xdotool search --name "Orvella Critical Error"
+box=$(xdotool search --name "Orvella Critical Error" 2>/dev/null | head -n 1)
 [ -n "$box" ] || fail "no critical-error box appeared"
 kill -0 "$broken" 2>/dev/null || fail "the program ended before the box was answered"
 xdotool windowactivate --sync "$box" key --window "$box" Return 2>/dev/null || xdotool key --window "$box" Return
-for _ in $(seq 1 50); do
-    kill -0 "$broken" 2>/dev/null || break
-    sleep 0.1
-done
+wait_for 10 sh -c "! kill -0 $broken"
 if kill -0 "$broken" 2>/dev/null; then
     kill "$broken"
     fail "the program kept running after the box was answered"

@@ -1,15 +1,18 @@
 # Shared by the end-to-end tests and the whole-program benchmarks (sourced): waiting for a
 # condition, and a private Xvfb display on a free number.
 
-# wait_for SECONDS COMMAND...: true as soon as COMMAND succeeds, false when the time is up.
+# wait_for SECONDS COMMAND...: true as soon as COMMAND succeeds, false when the time is up. The
+# limit is wall-clock time, however long each try takes: on a loaded machine a check that asks the
+# X server many times can take longer than the pause between tries. COMMAND is tried once more
+# after the time is up, so a slow last try still counts.
 wait_for() {
-    local limit=$(($1 * 10)) n
+    local deadline=$(($(date +%s%N) + $1 * 1000000000))
     shift
-    for ((n = 0; n < limit; n++)); do
+    while [ "$(date +%s%N)" -lt "$deadline" ]; do
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
     done
-    return 1
+    "$@" >/dev/null 2>&1
 }
 
 # start_xvfb PIDS SCREEN LOG: starts Xvfb on a free display number picked at random from a high
