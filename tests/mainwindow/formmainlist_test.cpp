@@ -73,34 +73,42 @@ protected:
     TQvNoteManager &Notes() { return *app.NoteManager(); }
     TQvNotesFrameManager &Views() { return *main->NotesManager(); }
 
-    // Frames lie edge to edge from 0, as wide as the visible part, and the panel is as high as all.
+    // Frames lie edge to edge, as wide as the visible part, at the list's scroll position; every note
+    // in sight has its frame, and the bar spans the whole list.
     void ExpectLaidOut()
     {
+        QScrollBar *bar = main->ScrollBarNotes();
+        const int view = main->PanelNotesScroll()->height();
         int top = 0;
         for (int i = 0; i < Views().Count(); ++i) {
             const QWidget *frame = Views().ViewAt(i);
-            EXPECT_EQ(frame->y(), top) << "frame " << i;
-            EXPECT_EQ(frame->width(), main->PanelNotesScroll()->width()) << "frame " << i;
-            top += frame->height();
+            const int height = static_cast<TQvNote *>(Notes().ItemByIndex(i))->Unfold()
+                ? TFrameNote::ListHeight(app.Options()->Settings()->InListNoteHeight())
+                : TFrameNote::FoldedHeight;
+            const bool inSight = top - bar->value() < view && top + height - bar->value() > 0;
+            EXPECT_TRUE(frame || !inSight) << "frame " << i;
+            if (frame && frame->isVisible()) {
+                EXPECT_EQ(frame->y(), top - bar->value()) << "frame " << i;
+                EXPECT_EQ(frame->height(), height) << "frame " << i;
+                EXPECT_EQ(frame->width(), main->PanelNotesScroll()->width()) << "frame " << i;
+            }
+            top += height;
         }
-        EXPECT_EQ(main->PanelNote()->height(), top);
-        const int view = main->PanelNotesScroll()->height();
-        QScrollBar *bar = main->ScrollBarNotes();
+        EXPECT_EQ(Views().SumHeights(0, Views().Count() - 1), top);
         EXPECT_EQ(bar->isVisible(), top > view);
         if (top > view) {
             EXPECT_EQ(bar->maximum(), top - view);
             EXPECT_EQ(bar->pageStep(), view);
-        } else {
-            EXPECT_EQ(main->PanelNote()->y(), 0);
         }
-        EXPECT_EQ(main->PanelNote()->y(), -bar->value());
+        EXPECT_EQ(main->PanelNote()->y(), 0);
+        EXPECT_EQ(main->PanelNote()->height(), std::min(top - bar->value(), view));
     }
 
     // Where the frame at index is, relative to the visible part of the list.
     QRect InView(int index)
     {
-        const QWidget *frame = Views().ViewAt(index);
-        return frame->geometry().translated(0, main->PanelNote()->y());
+        const int top = Views().SumHeights(0, index - 1) - main->ScrollBarNotes()->value();
+        return { 0, top, main->PanelNotesScroll()->width(), Views().LineHeight(index) };
     }
 
     bool FullyInView(int index) { return main->PanelNotesScroll()->rect().contains(InView(index)); }
@@ -685,14 +693,14 @@ TEST_F(FormMainListTest, APressOnTheEmptyListUnselectsUnlessTheRightButtonIsDown
     QTest::mouseClick(main->PanelNotesScroll(), Qt::LeftButton, {}, empty);
     EXPECT_TRUE(Selected().isEmpty());
 
-    // The selection count runs only while the window is shown.
+    // The selection count follows every change at once, with no timer, also while the window is hidden.
     EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("2 notes, 0 selected"));
     main->hide();
     Views().SelectAll(false);
-    QTest::qWait(450);
-    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("2 notes, 0 selected"));
-    main->show();
     EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("2 notes, 2 selected"));
+    main->show();
+    AddNote(QStringLiteral("Third"));
+    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("3 notes, 2 selected"));
 }
 
 // The hint line follows the pointer within a note frame, part by part, as it does over the tool bar.
