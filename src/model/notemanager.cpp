@@ -164,7 +164,7 @@ int TQvNoteManager::CompareItems(const TQvStorableListItem *item1, const TQvStor
     int r = 0;
     switch (sortBy) {
     case ByCaption:
-        r = CompareText(a->NoteCaption(), b->NoteCaption());
+        r = CompareText(a->m_noteCaption, b->m_noteCaption);
         break;
     case ByPriority:
         r = b->Priority() - a->Priority();
@@ -208,7 +208,7 @@ int TQvNoteManager::CompareItems(const TQvStorableListItem *item1, const TQvStor
         break;
     }
     if (r == 0 && sortBy != Unsorted)
-        r = CompareText(a->NoteCaption(), b->NoteCaption());
+        r = CompareText(a->m_noteCaption, b->m_noteCaption);
     if (down == 1)
         r = -r;
     return r;

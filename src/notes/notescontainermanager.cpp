@@ -147,12 +147,12 @@ void TQvNotesContainerManager::InsertLine(int index, Line line)
     if (m_indexValid && (index == Count() || index == 0)) {
         if (index == 0)
             --m_indexShift;
-        m_indexByKey.insert(line.keyText, index + m_indexShift);
+        m_indexByKey.insert(line.key, index + m_indexShift);
     } else {
         InvalidateIndex();
     }
     if (line.view)
-        m_viewKeys.insert(line.view, line.keyText);
+        m_viewKeys.insert(line.view, line.key);
     m_views.insert(m_views.begin() + index, std::move(line));
     m_topsValid = false;
 }
@@ -163,7 +163,7 @@ void TQvNotesContainerManager::RemoveLine(int index)
     if (line.view)
         m_viewKeys.remove(line.view);
     if (m_indexValid && (index == Count() - 1 || index == 0)) {
-        m_indexByKey.remove(line.keyText);
+        m_indexByKey.remove(line.key);
         if (index == 0 && Count() > 1)
             ++m_indexShift;
     } else {
@@ -187,7 +187,7 @@ void TQvNotesContainerManager::EnsureIndex() const
         return;
     m_indexByKey.reserve(qsizetype(m_views.size()));
     for (int i = 0; i < Count(); ++i)
-        m_indexByKey.insert(m_views[size_t(i)].keyText, i);
+        m_indexByKey.insert(m_views[size_t(i)].key, i);
     m_indexShift = 0;
     m_indexValid = true;
 }
@@ -197,7 +197,7 @@ int TQvNotesContainerManager::IndexOfView(const QWidget *view) const
     const auto found = view ? m_viewKeys.constFind(const_cast<QWidget *>(view)) : m_viewKeys.cend();
     if (found == m_viewKeys.cend())
         return -1;
-    const int index = IndexOfKeyText(*found);
+    const int index = IndexOfKey(*found);
     return index >= 0 && m_views[size_t(index)].view == view ? index : -1;
 }
 
@@ -275,7 +275,7 @@ void TQvNotesContainerManager::AttachView(int index, QWidget *view)
     line.view = view;
     if (!view)
         return;
-    m_viewKeys.insert(view, line.keyText);
+    m_viewKeys.insert(view, line.key);
     if (line.selected)
         ShowViewSelected(view, true);
     if (m_ringShown && line.keyText == m_currentKey)
@@ -380,7 +380,7 @@ void TQvNotesContainerManager::AddView(TQvNote *note)
             return;
         // A virtual list makes views for the lines in sight once the change is laid out.
         QWidget *view = !m_virtual || NeedsView(*note) ? CreateView(note, index) : nullptr;
-        InsertLine(index, { QString::number(note->Key()), note, nullptr, false });
+        InsertLine(index, { QString::number(note->Key()), note->Key(), note, nullptr, false });
         // A rebuild gives the current note a new view.
         AttachView(index, view);
     });
@@ -523,7 +523,7 @@ void TQvNotesContainerManager::ReorderViews()
         ordered.reserve(m_views.size());
         std::vector<bool> taken(m_views.size(), false);
         for (const TQvStorableListItem *item : notes->Items()) {
-            const int index = IndexOfKeyText(QString::number(item->Key()));
+            const int index = IndexOfKey(item->Key());
             if (index < 0)
                 continue;
             ordered.push_back(std::move(m_views[size_t(index)]));
@@ -602,14 +602,18 @@ QWidget *TQvNotesContainerManager::ViewAt(int index) const
 
 int TQvNotesContainerManager::IndexOfKey(int key) const
 {
-    return IndexOfKeyText(QString::number(key));
+    EnsureIndex();
+    const auto found = m_indexByKey.constFind(key);
+    return found != m_indexByKey.cend() ? *found - m_indexShift : -1;
 }
 
 int TQvNotesContainerManager::IndexOfKeyText(const QString &keyText) const
 {
-    EnsureIndex();
-    const auto found = m_indexByKey.constFind(keyText);
-    return found != m_indexByKey.cend() ? *found - m_indexShift : -1;
+    bool number = false;
+    const int key = keyText.toInt(&number);
+    const int index = number ? IndexOfKey(key) : -1;
+    // The exact text: "07" is no line's key.
+    return index >= 0 && m_views[size_t(index)].keyText == keyText ? index : -1;
 }
 
 bool TQvNotesContainerManager::HasKey(int key) const

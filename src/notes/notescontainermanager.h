@@ -251,6 +251,7 @@ private:
     struct Line
     {
         QString keyText;
+        int key = 0;
         QPointer<TQvNote> note;
         QWidget *view = nullptr;
         bool selected = false;
@@ -279,9 +280,9 @@ private:
 
     QPointer<TQvAppObj> m_appObj;
     std::vector<Line> m_views;
-    // The key text of every existing view's line.
-    QHash<QWidget *, QString> m_viewKeys;
-    mutable QHash<QString, int> m_indexByKey;
+    // The key of every existing view's line.
+    QHash<QWidget *, int> m_viewKeys;
+    mutable QHash<int, int> m_indexByKey;
     mutable bool m_indexValid = true;
     // m_tops[i] is the top of line i, the last entry the list's height.
     mutable std::vector<int> m_tops;
