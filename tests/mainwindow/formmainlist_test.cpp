@@ -4,9 +4,12 @@
 #include "model/notemanager.h"
 #include "model/options.h"
 #include "model/settings.h"
+#include "model/utilities.h"
+#include "notes/alarmtrayicon.h"
 #include "notes/formnote.h"
 #include "notes/framenote.h"
 #include "notes/notesframemanager.h"
+#include "persistence/datetime.h"
 #include "windows/look.h"
 
 #include <QAction>
@@ -734,6 +737,229 @@ TEST_F(FormMainListTest, ShutDownFreesEveryFrameBeforeTheProgramEnds)
     QPointer<QWidget> frame = Views().ViewAt(0);
     main->ShutDown();
     EXPECT_TRUE(frame.isNull());
+}
+
+// ---- The virtual list: frames only for the notes in sight ----
+
+class FormMainVirtualListTest : public FormMainListTest
+{
+protected:
+    static constexpr int Many = 400;
+
+    ~FormMainVirtualListTest() override { QvDateTime::SetNowFunction(nullptr); }
+
+    // Many notes made before the window, saved once.
+    void AddMany(const std::function<void(int, TQvNote &)> &shape = {})
+    {
+        Notes().SetAutoSave(false);
+        for (int i = 0; i < Many; ++i) {
+            TQvNote *note = Notes().NewNote();
+            note->SetNoteCaption(QStringLiteral("Note %1").arg(i, 3, 10, QLatin1Char('0')));
+            note->SetUnfold(i % 3 != 0);
+            if (shape)
+                shape(i, *note);
+            Notes().Add(note);
+        }
+        Notes().SetAutoSave(true);
+    }
+
+    TFrameNote *FrameAt(int index) { return Views().FrameAt(index); }
+
+    // Every frame shows the note of its line; lines far from the sight have none.
+    void ExpectFramesMatchTheirLines()
+    {
+        // Frames are kept half a sight above and below it.
+        const int sight = main->PanelNotesScroll()->height();
+        const int margin = sight / 2;
+        for (int i = 0; i < Views().Count(); ++i) {
+            TFrameNote *frame = FrameAt(i);
+            const QRect place = InView(i);
+            if (frame) {
+                EXPECT_EQ(frame->Note(), NoteAt(i)) << "line " << i;
+                EXPECT_EQ(frame->objectName(), QStringLiteral("F%1").arg(NoteAt(i)->Key())) << "line " << i;
+                EXPECT_EQ(frame->SelectedLook(), Views().IsSelected(i)) << "line " << i;
+            } else {
+                EXPECT_TRUE(place.bottom() < -margin || place.top() > sight + margin)
+                    << "line " << i << " near the sight";
+            }
+        }
+    }
+};
+
+TEST_F(FormMainVirtualListTest, FramesExistOnlyNearTheSightAndAreReusedWhileScrolling)
+{
+    AddMany();
+    Main();
+    ExpectLaidOut();
+    ExpectFramesMatchTheirLines();
+    const QList<QWidget *> first = Views().ExistingViews();
+    EXPECT_LT(first.size(), 30);
+    // The bar spans the whole list by height: folded and unfolded lines summed.
+    const int unfolded = TFrameNote::ListHeight(app.Options()->Settings()->InListNoteHeight());
+    const int folded = (Many + 2) / 3;
+    EXPECT_EQ(Views().SumHeights(0, Many - 1), folded * TFrameNote::FoldedHeight + (Many - folded) * unfolded);
+
+    // Page after page, then jumps: the frames that left the sight show the notes that came into it.
+    QScrollBar *bar = main->ScrollBarNotes();
+    QSet<QWidget *> seen(first.begin(), first.end());
+    for (int step = 0; step < 12; ++step) {
+        bar->setValue(bar->value() + bar->pageStep());
+        for (QWidget *frame : Views().ExistingViews())
+            seen.insert(frame);
+    }
+    for (int position : { bar->maximum(), bar->maximum() / 2, 0, bar->maximum() / 3 }) {
+        bar->setValue(position);
+        ExpectLaidOut();
+        ExpectFramesMatchTheirLines();
+        for (QWidget *frame : Views().ExistingViews())
+            seen.insert(frame);
+    }
+    EXPECT_LT(seen.size(), 2 * first.size() + 2) << "frames are made anew instead of reused";
+
+    // Sorting reorders the lines; the frames in sight show the notes now there.
+    app.Options()->Settings()->SetSortBy(1);
+    app.Options()->Settings()->SetSortDown(1);
+    Notes().Sort();
+    EXPECT_EQ(NoteAt(0)->NoteCaption(), QStringLiteral("Note 399"));
+    ExpectLaidOut();
+    ExpectFramesMatchTheirLines();
+}
+
+TEST_F(FormMainVirtualListTest, SelectionCurrentAndAnchorHoldForNotesOutOfSight)
+{
+    AddMany();
+    Main();
+    main->PanelNotesScroll()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->PanelNotesScroll()->hasFocus(); }));
+    Views().ClickLine(2, false, false, false);
+
+    // Shift+End from the anchor far down the list: every note between is selected, most of them
+    // without a frame, and the last is current, in sight with its ring.
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(Views().SelectedCount(), Many - 2);
+    EXPECT_EQ(Views().CurrentIndex(), Many - 1);
+    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("%1 notes, %2 selected").arg(Many).arg(Many - 2));
+    ASSERT_TRUE(FrameAt(Many - 1));
+    EXPECT_TRUE(FullyInView(Many - 1));
+    EXPECT_TRUE(FrameAt(Many - 1)->FocusRingShown());
+    EXPECT_FALSE(FrameAt(1)) << "the top of the list is out of sight";
+    ExpectFramesMatchTheirLines();
+
+    // Back at the top the frames show the selection of their lines; the anchor is still note 2.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(Views().CurrentIndex(), 0);
+    ExpectFramesMatchTheirLines();
+    EXPECT_TRUE(FrameAt(0)->FocusRingShown());
+    EXPECT_FALSE(FrameAt(Many - 1));
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), QList<int>({ 1, 2 }));
+
+    // Page Down goes by the heights of the lines, framed or not; Ctrl+A and Esc reach every line.
+    Key(Qt::Key_PageDown);
+    const int paged = Views().CurrentIndex();
+    EXPECT_EQ(paged, Views().PageFrom(1, 1, main->PanelNotesScroll()->height()));
+    EXPECT_TRUE(FullyInView(paged));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Views().SelectedCount(), Many);
+    ExpectFramesMatchTheirLines();
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Views().SelectedCount(), 0);
+    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("%1 notes, 0 selected").arg(Many));
+
+    // A command on the selection reaches notes without a frame: fold every note.
+    Views().SelectAll(false);
+    Views().ApplyUnfold(false, false, false);
+    for (int i = 0; i < Many; ++i)
+        ASSERT_FALSE(NoteAt(i)->Unfold()) << i;
+    EXPECT_EQ(Views().SumHeights(0, Many - 1), Many * TFrameNote::FoldedHeight);
+    ExpectLaidOut();
+}
+
+TEST_F(FormMainVirtualListTest, QuickLocateFindsANoteOutOfSightAndBringsItUp)
+{
+    AddMany();
+    Main();
+    main->EditQuickSearch()->setFocus();
+    QTest::keyClicks(main->EditQuickSearch(), QStringLiteral("note 37"));
+    EXPECT_EQ(Selected(), QList<int> { 370 });
+    ASSERT_TRUE(FrameAt(370));
+    EXPECT_EQ(InView(370).top(), 0);
+    EXPECT_TRUE(FrameAt(370)->SelectedLook());
+    ExpectFramesMatchTheirLines();
+}
+
+TEST_F(FormMainVirtualListTest, ANoteOutOfSightThatStartsRingingGetsAFrameAndItsTrayIcon)
+{
+    static TDateTime now = 46000.5;
+    QvDateTime::SetNowFunction([] { return now; });
+    const TDateTime minute = 1.0 / 1440;
+    constexpr int Ringing = 300;
+    AddMany([&](int i, TQvNote &note) {
+        if (i != Ringing)
+            return;
+        note.SetDeadline(now + 2 * minute);
+        note.SetAlarmWhenDeadline(true);
+        note.SetAlarmDateTime(now + minute);
+    });
+    Main();
+    EXPECT_FALSE(FrameAt(Ringing));
+    Views().Tick(now);
+    EXPECT_FALSE(FrameAt(Ringing)) << "nothing rings yet";
+
+    now += 1.5 * minute;
+    Views().Tick(now);
+    TFrameNote *frame = FrameAt(Ringing);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->Alarming());
+    ASSERT_TRUE(frame->TrayAlarm());
+    EXPECT_TRUE(frame->TrayAlarm()->Running());
+    EXPECT_EQ(app.Utilities()->AlarmCount(), 1);
+    EXPECT_FALSE(frame->isVisible()) << "out of sight";
+
+    // Scrolling past keeps the ringing frame with its note.
+    main->ScrollToIndex(Ringing);
+    EXPECT_EQ(FrameAt(Ringing), frame);
+    EXPECT_TRUE(frame->isVisible());
+    main->ScrollToIndex(0);
+    EXPECT_EQ(FrameAt(Ringing), frame);
+
+    // Stopped, its frame goes back to the others and the count falls.
+    frame->ActionStopAlarmExecute();
+    EXPECT_EQ(app.Utilities()->AlarmCount(), 0);
+    EXPECT_FALSE(FrameAt(Ringing));
+}
+
+TEST_F(FormMainVirtualListTest, ANoteOnTheDesktopKeepsItsWindowOutOfSight)
+{
+    constexpr int OnDesktop = 350;
+    AddMany([](int i, TQvNote &note) { note.SetShowOnDesktop(i == OnDesktop); });
+    Main();
+    QPointer<TFrameNote> frame = FrameAt(OnDesktop);
+    ASSERT_TRUE(frame) << "a desktop note has its list frame from the start";
+    QPointer<TFormNote> window = frame->DesktopWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(frame->isVisible());
+
+    QScrollBar *bar = main->ScrollBarNotes();
+    for (int position : { bar->maximum(), 0, bar->maximum() / 2, 0 }) {
+        bar->setValue(position);
+        EXPECT_EQ(FrameAt(OnDesktop), frame.data());
+        EXPECT_EQ(frame->DesktopWindow(), window.data());
+        EXPECT_TRUE(window->isVisible());
+    }
+
+    // Selecting the note out of sight shows on its window.
+    Views().SetSelected(OnDesktop, true, true);
+    EXPECT_TRUE(window->FrameNote()->SelectedLook());
+
+    // A batch command that puts frameless notes on the desktop gives them their frames and windows.
+    Views().SetSelected(OnDesktop + 10, true, true);
+    Views().ApplyShowOnDesktop(true, false, false);
+    TFrameNote *other = FrameAt(OnDesktop + 10);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->DesktopWindow());
+    EXPECT_TRUE(other->DesktopWindow()->isVisible());
 }
 
 }
