@@ -746,6 +746,16 @@ void TQvNotesContainerManager::UpdateSelectionLook()
 
 void TQvNotesContainerManager::SelectionChanged()
 {
+    // Bulk work that removes selected lines one by one tells of the selection once, at its end: the
+    // host counts every line at each notice.
+    const TQvNoteManager *notes = NoteList();
+    if (m_inBulk || (notes && notes->InSaveBatch())) {
+        m_selectionPending = true;
+        if (!std::exchange(m_layoutPending, true))
+            QTimer::singleShot(0, this, [this] { EndBulkWork(); });
+        return;
+    }
+    m_selectionPending = false;
     Fire(m_onSelectionChanged, this);
 }
 
@@ -982,6 +992,8 @@ void TQvNotesContainerManager::EndBulkWork()
     Fire(m_onBeginUpdate, this);
     Fire(m_onEndUpdate, this);
     Fire(m_onChanged, this);
+    if (std::exchange(m_selectionPending, false))
+        Fire(m_onSelectionChanged, this);
 }
 
 void TQvNotesContainerManager::ImportLibrary(const QString &fileName, TQvImportReaderClass readerClass)

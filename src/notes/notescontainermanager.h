@@ -301,6 +301,8 @@ private:
     bool m_inBulk = false;
     // A layout that bulk work passed over.
     bool m_layoutPending = false;
+    // A selection notice that bulk work passed over.
+    bool m_selectionPending = false;
     // The note list index of the note that RebuildViews is adding.
     int m_rebuildPosition = -1;
 

@@ -338,6 +338,8 @@ TEST_F(FormMainListTest, DeleteAsksThenDeletesEverySelectedNote)
     EXPECT_EQ(left, (QStringList { QStringLiteral("Note 00"), QStringLiteral("Note 03"), QStringLiteral("Note 05") }));
     EXPECT_EQ(Views().Count(), 3);
     ExpectLaidOut();
+    // The count follows once the deletion is over.
+    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("3 notes, 0 selected"));
 
     // The Delete key in the quick-locate box empties the box and asks nothing.
     Views().SelectAll(false);
