@@ -713,11 +713,8 @@ bool TFrameNote::MustStay() const
         return true;
     if (m_trayAlarm && m_trayAlarm->Running())
         return true;
-    if (m_deadlineEditor && m_deadlineEditor->isVisible())
-        return true;
-    // An in-place editor is a child of the frame until it is closed.
-    if (findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)
-        || findChild<QPlainTextEdit *>(QString(), Qt::FindDirectChildrenOnly))
+    // An editor that is up writes to this frame's note when it closes.
+    if (m_editing)
         return true;
     return isAncestorOf(QApplication::focusWidget()) || (m_pmNotes && m_pmNotes->isVisible());
 }
@@ -2196,6 +2193,7 @@ void TFrameNote::BeginEdit(Part label)
     editor->hide();
     editor->setObjectName(PartName(label) + QLatin1Char('E'));
     const QPointer<TFrameNote> self(this);
+    m_editing = true;
     try {
         QvGuiUtilities::PopupControl(m_appObj, editor, at, false, [self, window](QWidget *closed) {
             if (self)
@@ -2204,6 +2202,7 @@ void TFrameNote::BeginEdit(Part label)
                 UnlockHostWindow(window);
         });
     } catch (...) {
+        m_editing = false;
         UnlockHostWindow(window);
         delete editor;
         throw;
@@ -2212,6 +2211,7 @@ void TFrameNote::BeginEdit(Part label)
 
 void TFrameNote::EndEdit(QWidget *editor)
 {
+    m_editing = false;
     const QPointer<TQvForm> window = HostWindow();
     const auto restore = qScopeGuard([window, editor] {
         UnlockHostWindow(window);
@@ -2263,6 +2263,7 @@ void TFrameNote::LabelDeadlineClick()
     const QRect line = EditorPlace(Part::LabelDeadline, 1);
     const QPoint at = mapToGlobal(QPoint(line.left(), line.bottom() + 1));
     const QPointer<TFrameNote> self(this);
+    m_editing = true;
     try {
         QvGuiUtilities::PopupControl(m_appObj, m_deadlineEditor, at, true, [self, window](QWidget *closed) {
             if (self)
@@ -2271,6 +2272,7 @@ void TFrameNote::LabelDeadlineClick()
                 UnlockHostWindow(window);
         });
     } catch (...) {
+        m_editing = false;
         UnlockHostWindow(window);
         throw;
     }
@@ -2278,6 +2280,7 @@ void TFrameNote::LabelDeadlineClick()
 
 void TFrameNote::EndEditDeadline(QWidget *editor)
 {
+    m_editing = false;
     const QPointer<TQvForm> window = HostWindow();
     const auto restore = qScopeGuard([window] { UnlockHostWindow(window); });
     if (window) {

@@ -325,6 +325,8 @@ private:
     // SetupForHost found a desktop window around the frame.
     bool m_desktopVariant = false;
     bool m_dragging = false;
+    // An in-place editor or the deadline editor is up.
+    bool m_editing = false;
     bool m_highlightedLook = false;
     bool m_alarmHighlighted = false;
     bool m_deadlinePassed = false;

@@ -877,6 +877,28 @@ TEST_F(FormMainVirtualListTest, SelectionCurrentAndAnchorHoldForNotesOutOfSight)
     ExpectLaidOut();
 }
 
+// The list scrolled while an editor is up: the edited note keeps its frame, and the edit reaches it.
+TEST_F(FormMainVirtualListTest, AnEditedNoteKeepsItsFrameWhileTheListScrolls)
+{
+    AddMany();
+    Main();
+    main->PanelNotesScroll()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->PanelNotesScroll()->hasFocus(); }));
+    Key(Qt::Key_Down);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(OpenEditor(QStringLiteral("LabelCaptionE")));
+    TFrameNote *edited = FrameAt(1);
+    for (int index : { Many - 1, Many / 2, 0, Many - 1 })
+        main->ScrollToIndex(index);
+    EXPECT_EQ(FrameAt(1), edited);
+    ASSERT_NO_FATAL_FAILURE(EditWith(QStringLiteral("LabelCaptionE"), QStringLiteral("Renamed"), Qt::Key_Return));
+    EXPECT_EQ(NoteAt(1)->NoteCaption(), QStringLiteral("Renamed"));
+    EXPECT_EQ(NoteAt(Many - 1)->NoteCaption(), QStringLiteral("Note %1").arg(Many - 1));
+    // Once closed, the frame is free again for the notes in sight.
+    main->ScrollToIndex(Many / 2);
+    EXPECT_FALSE(FrameAt(1));
+}
+
 TEST_F(FormMainVirtualListTest, QuickLocateFindsANoteOutOfSightAndBringsItUp)
 {
     AddMany();
