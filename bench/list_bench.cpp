@@ -203,11 +203,11 @@ void BM_SortByCaption(benchmark::State &state)
         state.SkipWithError("no sort direction items");
         return;
     }
-    int next = 0;
+    const TQvSettings *settings = program.app->Options()->Settings();
     for (auto _ : state) {
-        directions[next]->trigger();
+        // The direction not in use, so that every choice sorts.
+        directions[settings->SortDown() == 1 ? 0 : 1]->trigger();
         program.Paint();
-        next = 1 - next;
     }
     program.app->NoteManager()->SetAutoSave(true);
 }

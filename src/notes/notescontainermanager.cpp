@@ -535,7 +535,10 @@ void TQvNotesContainerManager::ReorderViews()
                 ordered.push_back(std::move(m_views[i]));
         }
         m_views = std::move(ordered);
-        InvalidateIndex();
+        // Every key keeps its entry, only with its new line: rewritten in place, not built anew.
+        for (int i = 0; i < Count(); ++i)
+            *m_indexByKey.find(m_views[size_t(i)].key) = i + m_indexShift;
+        m_topsValid = false;
     });
 }
 

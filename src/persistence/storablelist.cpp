@@ -444,10 +444,15 @@ bool TQvStorableList::SortRange(int first, int last)
 {
     if (last < first || first < 0 || last >= Count())
         return false;
-    // Stable: an entry goes before an earlier one only when that one compares greater.
-    std::stable_sort(m_items.begin() + first, m_items.begin() + last + 1,
-        [this](const TQvStorableListItem *a, const TQvStorableListItem *b) { return CompareItems(b, a) > 0; });
+    SortItems(m_items.begin() + first, m_items.begin() + last + 1);
     return true;
+}
+
+void TQvStorableList::SortItems(TQvItemList::iterator first, TQvItemList::iterator last) const
+{
+    // Stable: an entry goes before an earlier one only when that one compares greater.
+    std::stable_sort(first, last,
+        [this](const TQvStorableListItem *a, const TQvStorableListItem *b) { return CompareItems(b, a) > 0; });
 }
 
 void TQvStorableList::Sort()
