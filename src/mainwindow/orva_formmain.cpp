@@ -527,6 +527,7 @@ void TORVA_FormMain::CreateList()
     m_toolBarBottom = new QWidget(PanelClient());
     m_toolBarBottom->setObjectName(QStringLiteral("ToolBarBottom"));
     m_toolBarBottom->setFixedHeight(34);
+    m_toolBarBottom->installEventFilter(this);
     auto *bottom = new QHBoxLayout(m_toolBarBottom);
     bottom->setContentsMargins(4, 0, 20, 0);
     m_labelHint = new QLabel(m_toolBarBottom);
@@ -849,6 +850,11 @@ bool TORVA_FormMain::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_panelClientBack && type == QEvent::Resize) {
         LayOutClientBack();
+    } else if (watched == m_toolBarBottom && type == QEvent::Resize) {
+        // The count was fitted to the bar as it was; before the first layout that was no bar at all.
+        m_labelSelect->clear();
+        m_labelSelect->setToolTip({});
+        UpdateSelectCount();
     } else if (watched == m_panelNotesScroll && type == QEvent::Resize) {
         PanelNotesScrollResized();
     } else if (watched == m_panelNotesScroll && (type == QEvent::FocusIn || type == QEvent::FocusOut)) {

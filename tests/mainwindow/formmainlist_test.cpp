@@ -352,6 +352,19 @@ TEST_F(FormMainListTest, DeleteAsksThenDeletesEverySelectedNote)
     EXPECT_EQ(Notes().Count(), 3);
 }
 
+// The count is fitted to the status bar as it is laid out, not as it was before the window showed.
+TEST_F(FormMainListTest, TheSelectionCountFitsTheBarAsShown)
+{
+    folder.Write(
+        QStringLiteral("Language/Default.qvlp"), "[Strings]\r\nS002=Orvella\r\nS023=Notes: %d, selected: %d\r\n");
+    Notes().SetAutoSave(false);
+    for (int i = 0; i < 100000; ++i)
+        Notes().AddItem(Notes().NewNote());
+    Main();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->LabelSelect()->text().toStdString(), "Notes: 100000, selected: 0");
+}
+
 TEST_F(FormMainListTest, MovingByHandTurnsSortingOff)
 {
     AddNotes(3);
