@@ -10,6 +10,7 @@
 
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QtEndian>
 #include <algorithm>
 #include <exception>
@@ -243,7 +244,19 @@ void TQvStorableList::FreeItems()
 {
     const TQvItemList items = std::exchange(m_items, {});
     m_byKey.clear();
-    qDeleteAll(items);
+    // An item leaves its owner's children as it goes, which costs nothing only at the front of them:
+    // the items go in the order they became children, since a sorted list's order differs and would
+    // make freeing 200,000 notes take seconds.
+    QSet<const QObject *> doomed(items.cbegin(), items.cend());
+    const QObjectList children = this->children();
+    for (QObject *child : children) {
+        if (doomed.remove(child))
+            delete child;
+    }
+    for (TQvStorableListItem *item : items) {
+        if (doomed.remove(item))
+            delete item;
+    }
 }
 
 bool TQvStorableList::HasEqualItem(const TQvStorableListItem *item) const
