@@ -1,7 +1,7 @@
 // The main window's list at its limit of 200,000 notes (offscreen platform, the real window, note
 // list and frames): building the list at the start, scrolling by the wheel, by a page and to any
-// place, quick locate, sorting (with the save of the notes file that follows) and select all. Each
-// action is timed until the list has painted what it shows.
+// place, quick locate, sorting (with the save of the notes file that follows), select all and the
+// one-second check of the notes. Each action is timed until the list has painted what it shows.
 
 #include "mainwindow/orva_formmain.h"
 #include "model/appobj.h"
@@ -71,6 +71,8 @@ struct Program
             if (any(rng) % 2 == 0) {
                 n->SetDeadline(Now + 1 + any(rng) % 300);
                 n->SetHighlightWhenDeadline(true);
+                n->SetAlarmWhenDeadline(true);
+                n->SetAlarmDateTime(n->Deadline());
             }
             notes.AddItem(n);
             captions.push_back(n->NoteCaption());
@@ -212,6 +214,28 @@ void BM_SortByCaption(benchmark::State &state)
     program.app->NoteManager()->SetAutoSave(true);
 }
 BENCHMARK(BM_SortByCaption)->ArgName("saved")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The one-second check (half of the notes with a deadline and an alarm still to come, none ringing):
+// what the list costs each second while some note has a time ahead; arg 1 after a change of a note,
+// when the ring times of the notes without a frame are gathered again.
+void BM_OneSecondTick(benchmark::State &state)
+{
+    Program &program = Shared();
+    TQvNoteManager &notes = *program.app->NoteManager();
+    notes.SetAutoSave(false);
+    TQvNotesFrameManager &views = *program.main->NotesManager();
+    TQvNote copy(&notes);
+    for (auto _ : state) {
+        if (state.range(0) != 0) {
+            copy.Assign(*views.NoteAt(0));
+            copy.SetFinished(!copy.Finished());
+            notes.Update(&copy);
+        }
+        views.Tick(Now);
+    }
+    notes.SetAutoSave(true);
+}
+BENCHMARK(BM_OneSecondTick)->ArgName("changed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Ctrl+A, then Esc, each with the count in the status line.
 void BM_SelectAllAndNone(benchmark::State &state)

@@ -46,6 +46,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -743,12 +744,20 @@ void TFrameNote::Recycle()
     m_wrapValid = false;
 }
 
-bool TFrameNote::RingsAt(const TQvNote &note, TDateTime now)
+TDateTime TFrameNote::RingTime(const TQvNote &note)
 {
     // A time outside the representable range never comes, rather than failing every tick.
-    return (HasDeadline(note) && ValidTime(note.Deadline()) && note.AlarmWhenDeadline()
-               && ValidTime(note.AlarmDateTime()) && now >= note.AlarmDateTime())
-        || (note.SnoozeTime() != QvDateTime::NotSet && ValidTime(note.SnoozeTime()) && now >= note.SnoozeTime());
+    TDateTime ring = std::numeric_limits<TDateTime>::infinity();
+    if (HasDeadline(note) && ValidTime(note.Deadline()) && note.AlarmWhenDeadline() && ValidTime(note.AlarmDateTime()))
+        ring = note.AlarmDateTime();
+    if (note.SnoozeTime() != QvDateTime::NotSet && ValidTime(note.SnoozeTime()))
+        ring = std::min(ring, note.SnoozeTime());
+    return ring;
+}
+
+bool TFrameNote::RingsAt(const TQvNote &note, TDateTime now)
+{
+    return now >= RingTime(note);
 }
 
 void TFrameNote::CreateDesktopWindow()

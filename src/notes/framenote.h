@@ -143,6 +143,8 @@ public:
     // List frame that no longer must stay: forgets its note and the looks drawn for it, so that the
     // next SetNote shows another note as a new frame would.
     void Recycle();
+    // When the note's alarm or snooze rings (or rang); infinity when neither is set.
+    static TDateTime RingTime(const TQvNote &note);
     // Whether the note's alarm or snooze rings at now.
     static bool RingsAt(const TQvNote &note, TDateTime now);
     // In-place editing of LabelCaption or LabelText through the popup machine.

@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -94,12 +96,14 @@ QWidget *TQvNotesFrameManager::CreateView(TQvNote *note, int index)
 void TQvNotesFrameManager::AddView(TQvNote *note)
 {
     TQvNotesContainerManager::AddView(note);
+    m_nextRingKnown = false;
     ArmTick();
 }
 
 void TQvNotesFrameManager::RefreshLine(int index)
 {
     TQvNotesContainerManager::RefreshLine(index);
+    m_nextRingKnown = false;
     ArmTick();
 }
 
@@ -125,6 +129,8 @@ bool TQvNotesFrameManager::KeepsView(const QWidget *view) const
 
 void TQvNotesFrameManager::ReleaseView(QWidget *view)
 {
+    // Its note is one without a frame from now on.
+    m_nextRingKnown = false;
     auto *frame = qobject_cast<TFrameNote *>(view);
     if (!frame || m_pool.size() >= MaxPooledFrames) {
         FreeView(view);
@@ -234,7 +240,21 @@ void TQvNotesFrameManager::Tick(TDateTime now)
 {
     // Each check swallows its own failures; a frame freed by another's check is no longer listed. A
     // note without a frame shows nothing until its alarm rings, which takes a frame for the tray icon
-    // and the count; its colours are drawn when it gets a frame.
+    // and the count; its colours are drawn when it gets a frame. Until the earliest ring of those
+    // notes comes, only the frames are checked.
+    if (now < NextFramelessRing()) {
+        std::vector<std::pair<int, QPointer<TFrameNote>>> frames;
+        for (QWidget *view : ExistingViews()) {
+            if (const int index = IndexOfView(view); index >= 0)
+                frames.emplace_back(index, static_cast<TFrameNote *>(view));
+        }
+        std::sort(frames.begin(), frames.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[index, frame] : frames) {
+            if (frame)
+                frame->OneSecondCheck(now);
+        }
+        return;
+    }
     for (int i = 0; i < Count(); ++i) {
         TFrameNote *frame = FrameAt(i);
         if (!frame) {
@@ -246,6 +266,21 @@ void TQvNotesFrameManager::Tick(TDateTime now)
         if (frame)
             frame->OneSecondCheck(now);
     }
+    m_nextRingKnown = false;
+}
+
+TDateTime TQvNotesFrameManager::NextFramelessRing()
+{
+    if (m_nextRingKnown)
+        return m_nextRing;
+    m_nextRing = std::numeric_limits<TDateTime>::infinity();
+    for (int i = 0; i < Count(); ++i) {
+        const TQvNote *note = ViewAt(i) ? nullptr : NoteAt(i);
+        if (note)
+            m_nextRing = std::min(m_nextRing, TFrameNote::RingTime(*note));
+    }
+    m_nextRingKnown = true;
+    return m_nextRing;
 }
 
 // ---- Texts and the main window's steps ----

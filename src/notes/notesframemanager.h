@@ -90,9 +90,13 @@ protected:
 private:
     void ArmTick();
     void TimerTick();
+    // The earliest ring time of the notes without a frame, found again after a change.
+    TDateTime NextFramelessRing();
 
     QPointer<QWidget> m_viewParent;
     std::vector<QPointer<TFrameNote>> m_pool;
+    TDateTime m_nextRing = 0;
+    bool m_nextRingKnown = false;
     QTimer *m_tick;
     std::function<void()> m_showMainWindow;
     std::function<void(TFrameNote *)> m_makeFrameVisible;
