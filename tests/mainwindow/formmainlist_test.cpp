@@ -964,6 +964,23 @@ TEST_F(FormMainVirtualListTest, ANoteOutOfSightThatStartsRingingGetsAFrameAndIts
     frame->ActionStopAlarmExecute();
     EXPECT_EQ(app.Utilities()->AlarmCount(), 0);
     EXPECT_FALSE(FrameAt(Ringing));
+
+    // A note without a frame given an alarm after the ticks began rings when it comes.
+    Views().Tick(now);
+    constexpr int Later = 320;
+    TQvNote copy(&Notes());
+    copy.Assign(*NoteAt(Later));
+    copy.SetDeadline(now + 2 * minute);
+    copy.SetAlarmWhenDeadline(true);
+    copy.SetAlarmDateTime(now + minute);
+    Notes().Update(&copy);
+    Views().Tick(now);
+    EXPECT_FALSE(FrameAt(Later));
+    now += 1.5 * minute;
+    Views().Tick(now);
+    ASSERT_TRUE(FrameAt(Later));
+    EXPECT_TRUE(FrameAt(Later)->Alarming());
+    EXPECT_EQ(app.Utilities()->AlarmCount(), 1);
 }
 
 TEST_F(FormMainVirtualListTest, ANoteOnTheDesktopKeepsItsWindowOutOfSight)
