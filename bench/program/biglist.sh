@@ -14,11 +14,15 @@ build_xwatch
 "$bench_dir/../../scripts/make-installation.sh" "$run_dir" "$work/source" "$notes" >/dev/null
 
 # timed_ms COMMAND...: runs an xdotool command and prints the milliseconds until the program answers.
+# The watcher's ping may give up early while no X event comes; it is sent again then.
 timed_ms() {
-    local start answer
+    local start try
     start=$(date +%s%N)
     xdotool "$@"
-    answer=$("$xwatch" ping "$main" 60) || { echo "no answer to the ping after: $*" >&2; exit 1; }
+    for try in $(seq 1 200); do
+        "$xwatch" ping "$main" 60 >/dev/null && break
+        [ "$try" -lt 200 ] || { echo "no answer to the ping after: $*" >&2; exit 1; }
+    done
     echo $((($(date +%s%N) - start) / 1000000))
 }
 
