@@ -413,6 +413,10 @@ void TQvNotesContainerManager::RemoveAt(int index)
     InUpdate([&] {
         if (index < 0 || index >= Count())
             return;
+        if (m_deferRemoval) {
+            RemoveLater(index);
+            return;
+        }
         const bool current = m_views[size_t(index)].keyText == m_currentKey;
         const bool selected = m_views[size_t(index)].selected;
         QWidget *view = m_views[size_t(index)].view;
@@ -425,6 +429,48 @@ void TQvNotesContainerManager::RemoveAt(int index)
         if (current)
             SetCurrentKey(KeyTextAt(std::min(index, Count() - 1)));
     });
+}
+
+void TQvNotesContainerManager::RemoveLater(int index)
+{
+    // The line stays, without its note, key or view, until the deletion ends: taking each line out
+    // of the middle at once would move every line below it and rebuild the key index every time.
+    EnsureIndex();
+    Line &line = m_views[size_t(index)];
+    if (QWidget *view = std::exchange(line.view, nullptr)) {
+        m_viewKeys.remove(view);
+        FreeView(view);
+    }
+    m_indexByKey.remove(line.key);
+    line.note = nullptr;
+    line.removed = true;
+    ++m_removedLines;
+    m_topsValid = false;
+    if (std::exchange(line.selected, false))
+        SelectionChanged();
+}
+
+void TQvNotesContainerManager::DropRemovedLines()
+{
+    if (m_removedLines == 0)
+        return;
+    // The keys go on where the user was: at the first line left after the current one, or the last.
+    int current = -1;
+    int kept = 0;
+    bool currentRemoved = false;
+    for (const Line &line : m_views) {
+        if (current < 0 && line.keyText == m_currentKey) {
+            current = kept;
+            currentRemoved = line.removed;
+        }
+        if (!line.removed)
+            ++kept;
+    }
+    std::erase_if(m_views, [](const Line &line) { return line.removed; });
+    m_removedLines = 0;
+    InvalidateIndex();
+    if (currentRemoved)
+        SetCurrentKey(KeyTextAt(std::min(current, Count() - 1)));
 }
 
 void TQvNotesContainerManager::RemoveViewByKey(int key)
@@ -634,7 +680,7 @@ bool TQvNotesContainerManager::HasKeyText(const QString &keyText) const
 void TQvNotesContainerManager::SetAllFlags(bool selected)
 {
     for (Line &line : m_views)
-        line.selected = selected;
+        line.selected = selected && !line.removed;
 }
 
 void TQvNotesContainerManager::ClickView(QWidget *view, bool toggle, bool extend, bool keepSelection)
@@ -692,14 +738,14 @@ void TQvNotesContainerManager::UnselectAll()
 void TQvNotesContainerManager::SelectAll(bool onlyDesktop)
 {
     for (Line &line : m_views)
-        line.selected = !onlyDesktop || (line.note && line.note->ShowOnDesktop());
+        line.selected = line.note && (!onlyDesktop || line.note->ShowOnDesktop());
     UpdateSelectionLook();
 }
 
 void TQvNotesContainerManager::InvertSelection(bool onlyDesktop)
 {
     for (Line &line : m_views) {
-        const bool flips = !onlyDesktop || (line.note && line.note->ShowOnDesktop());
+        const bool flips = line.note && (!onlyDesktop || line.note->ShowOnDesktop());
         line.selected = flips && !line.selected;
     }
     UpdateSelectionLook();
@@ -980,16 +1026,20 @@ void TQvNotesContainerManager::DeleteNotes(const QList<int> &keys)
         : nullptr;
     // The views go one by one through the notices; the host lays out once, at the end.
     m_inBulk = true;
+    m_deferRemoval = true;
     RunThenFinish(
         [&] { QvBusy::Run(busy, notes->GetNotifyMessage(), int(doomed.size()), [&] { notes->DeleteNotes(doomed); }); },
         [this] {
+            m_deferRemoval = false;
             m_inBulk = false;
+            DropRemovedLines();
             EndBulkWork();
         });
 }
 
 void TQvNotesContainerManager::EndBulkWork()
 {
+    DropRemovedLines();
     if (!std::exchange(m_layoutPending, false))
         return;
     Fire(m_onBeginUpdate, this);

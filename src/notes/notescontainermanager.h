@@ -255,6 +255,8 @@ private:
         QPointer<TQvNote> note;
         QWidget *view = nullptr;
         bool selected = false;
+        // Deleted while a deletion of many notes goes on; dropped at its end.
+        bool removed = false;
     };
 
     // OnBeginUpdate, work, then OnEndUpdate and OnChanged also when work fails; none while rebuilding
@@ -270,6 +272,8 @@ private:
     void SetCurrentKey(const QString &keyText);
     TQvNote *NoteByKeyText(const QString &keyText) const;
     void RemoveAt(int index);
+    void RemoveLater(int index);
+    void DropRemovedLines();
     void UpdateAt(int index);
     // Gives line index its view, with the line's looks.
     void AttachView(int index, QWidget *view);
@@ -303,6 +307,9 @@ private:
     bool m_layoutPending = false;
     // A selection notice that bulk work passed over.
     bool m_selectionPending = false;
+    // While DeleteNotes runs, removed lines wait for its end (RemoveLater).
+    bool m_deferRemoval = false;
+    int m_removedLines = 0;
     // The note list index of the note that RebuildViews is adding.
     int m_rebuildPosition = -1;
 

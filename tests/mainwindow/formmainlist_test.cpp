@@ -912,6 +912,35 @@ TEST_F(FormMainVirtualListTest, AnEditedNoteKeepsItsFrameWhileTheListScrolls)
     EXPECT_FALSE(FrameAt(1));
 }
 
+// Deleting many notes, in sight and out of it: the lines go at the end of the deletion, and the
+// keys go on at the note after the current one.
+TEST_F(FormMainVirtualListTest, DeletingManyNotesKeepsTheLinesAndTheCurrentNoteRight)
+{
+    AddMany();
+    Main();
+    Views().MoveCurrentTo(5, TQvNotesContainerManager::KeyMove::Select);
+    QList<int> keys;
+    QStringList left;
+    for (int i = 0; i < Many; ++i) {
+        if ((i >= 3 && i <= 7) || i % 7 == 0)
+            keys.append(NoteAt(i)->Key());
+        else
+            left.append(NoteAt(i)->NoteCaption());
+    }
+    const QString after = NoteAt(8)->NoteCaption();
+    Views().DeleteNotes(keys);
+    ASSERT_EQ(Views().Count(), left.size());
+    for (int i = 0; i < Views().Count(); ++i) {
+        ASSERT_EQ(Views().NoteAt(i)->NoteCaption(), left[i]) << i;
+        ASSERT_EQ(Views().IndexOfKey(NoteAt(i)->Key()), i);
+    }
+    EXPECT_EQ(Views().NoteAt(Views().CurrentIndex())->NoteCaption(), after);
+    EXPECT_EQ(Views().SelectedCount(), 0);
+    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("%1 notes, 0 selected").arg(left.size()));
+    ExpectLaidOut();
+    ExpectFramesMatchTheirLines();
+}
+
 TEST_F(FormMainVirtualListTest, QuickLocateFindsANoteOutOfSightAndBringsItUp)
 {
     AddMany();
