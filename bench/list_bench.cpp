@@ -1,7 +1,8 @@
 // The main window's list at its limit of 200,000 notes (offscreen platform, the real window, note
 // list and frames): building the list at the start, scrolling by the wheel, by a page and to any
-// place, quick locate, sorting (with the save of the notes file that follows), select all and the
-// one-second check of the notes. Each action is timed until the list has painted what it shows.
+// place, quick locate, sorting (with the save of the notes file that follows), select all, the
+// one-second check of the notes and deleting a spread selection. Each action is timed until the list has painted what
+// it shows.
 
 #include "mainwindow/orva_formmain.h"
 #include "model/appobj.h"
@@ -249,6 +250,22 @@ void BM_SelectAllAndNone(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SelectAllAndNone)->Unit(benchmark::kMillisecond);
+
+// Deleting 1,000 notes spread over the list (every 200th), as Delete on such a selection does, with
+// the one save of the notes file, until the list has painted. Last, since it takes notes away; once per run.
+void BM_DeleteSpread(benchmark::State &state)
+{
+    Program &program = Shared();
+    TQvNotesFrameManager &views = *program.main->NotesManager();
+    for (auto _ : state) {
+        QList<int> keys;
+        for (int i = 0; i < views.Count(); i += views.Count() / 1000)
+            keys.append(views.NoteAt(i)->Key());
+        views.DeleteNotes(keys.mid(0, 1000));
+        program.Paint();
+    }
+}
+BENCHMARK(BM_DeleteSpread)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }
 
