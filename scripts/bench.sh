@@ -4,9 +4,9 @@
 #
 #   scripts/bench.sh --program [PART...]   the whole program instead, on private X displays, side by
 #                                           side with xpad (installed here, never by the README's
-#                                           commands); PART is startup, idle, scroll, shutdown or
-#                                           ringing (the 10-minute run); without a PART: startup,
-#                                           idle and scroll
+#                                           commands); PART is startup, idle, scroll, shutdown,
+#                                           ringing (the 10-minute run) or biglist (200,000 notes
+#                                           in the list); without a PART: startup, idle and scroll
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" run test
@@ -21,15 +21,15 @@ if [ "${1:-}" = --program ]; then
     (source "$root/bench/program/lib.sh" && install_bench_deps)
     for part in "${parts[@]}"; do
         case $part in
-        startup | idle | scroll | shutdown | ringing) "$root/bench/program/$part.sh" "$root/build/bench/bin" ;;
-        *) echo "unknown part: $part (startup, idle, scroll, shutdown, ringing)" >&2 && exit 2 ;;
+        startup | idle | scroll | shutdown | ringing | biglist) "$root/bench/program/$part.sh" "$root/build/bench/bin" ;;
+        *) echo "unknown part: $part (startup, idle, scroll, shutdown, ringing, biglist)" >&2 && exit 2 ;;
         esac
     done
     exit 0
 fi
 
-cmake --build "$root/build/bench" -j2 --target persistence_bench model_bench clock_bench notes_bench
-for bench in persistence_bench model_bench notes_bench; do
+cmake --build "$root/build/bench" -j2 --target persistence_bench model_bench clock_bench notes_bench list_bench
+for bench in persistence_bench model_bench notes_bench list_bench; do
     "$root/build/bench/bench/$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done
 # The clock at 100 % and at 200 %.

@@ -76,7 +76,6 @@ constexpr int ListMargin = 6;
 constexpr int ScrollBarWidth = 17;
 constexpr int QuickLocateHeight = 24;
 constexpr int WheelStep = 10;
-constexpr int SelectCountInterval = 200;
 
 // The sort keys in menu order; the index is the value of SortBy.
 const char *const SortKeyCaptions[] = { "(none)", "caption", "priority", "category", "done or not",
@@ -465,8 +464,10 @@ void TORVA_FormMain::CreateList()
     m_panelNotesScroll->installEventFilter(this);
     m_panelNote = new QWidget(m_panelNotesScroll);
     m_panelNote->setObjectName(QStringLiteral("PanelNote"));
+    // The window onto the list: it holds the frames in sight, each placed relative to the scroll
+    // position, so it is never higher than PanelNotesScroll however long the list is; below a short
+    // list lies the empty part of PanelNotesScroll.
     m_panelNote->setGeometry(0, 0, 0, 0);
-    m_panelNote->installEventFilter(this);
 
     m_panelScrollBar = new QWidget(m_panelClientBack);
     m_panelScrollBar->setObjectName(QStringLiteral("PanelScrollBar"));
@@ -481,8 +482,7 @@ void TORVA_FormMain::CreateList()
     m_scrollBarNotes->setFocusPolicy(Qt::NoFocus);
     m_scrollBarNotes->setRange(0, 0);
     m_scrollBarNotes->hide();
-    connect(
-        m_scrollBarNotes, &QScrollBar::valueChanged, this, [this](int position) { m_panelNote->move(0, -position); });
+    connect(m_scrollBarNotes, &QScrollBar::valueChanged, this, [this] { ShowSight(); });
 
     m_panelQuickLocate = new QWidget(m_panelClientBack);
     m_panelQuickLocate->setObjectName(QStringLiteral("PanelQuickLocate"));
@@ -527,6 +527,7 @@ void TORVA_FormMain::CreateList()
     m_toolBarBottom = new QWidget(PanelClient());
     m_toolBarBottom->setObjectName(QStringLiteral("ToolBarBottom"));
     m_toolBarBottom->setFixedHeight(34);
+    m_toolBarBottom->installEventFilter(this);
     auto *bottom = new QHBoxLayout(m_toolBarBottom);
     bottom->setContentsMargins(4, 0, 20, 0);
     m_labelHint = new QLabel(m_toolBarBottom);
@@ -544,10 +545,6 @@ void TORVA_FormMain::CreateList()
     bottom->addWidget(m_labelHint, 1);
     bottom->addWidget(m_labelSelect);
     client->addWidget(m_toolBarBottom);
-
-    m_timerSelected = new QTimer(this);
-    m_timerSelected->setInterval(SelectCountInterval);
-    connect(m_timerSelected, &QTimer::timeout, this, &TORVA_FormMain::UpdateSelectCount);
 }
 
 TORVA_FormMain::~TORVA_FormMain()
@@ -575,6 +572,7 @@ void TORVA_FormMain::InitOnce()
     m_notesManager->SetViewParent(m_panelNote);
     m_notesManager->SetOnViewCreated([this](QObject *sender) { PlaceFrame(static_cast<QWidget *>(sender)); });
     m_notesManager->SetOnChanged([this](QObject *) { FramesChanged(); });
+    m_notesManager->SetOnSelectionChanged([this](QObject *) { UpdateSelectCount(); });
     m_notesManager->SetShowMainWindowHook([this] { BringForward(); });
     m_notesManager->SetMakeFrameVisibleHook([this](TFrameNote *frame) { MakeFrameVisible(frame); });
     m_notesManager->SetNewNoteAction(m_actionNewNoteInList);
@@ -582,11 +580,11 @@ void TORVA_FormMain::InitOnce()
     m_notesManager->SetShutDownAction(m_actionExitProgram);
     m_notesManager->SetBusyWindowFactory(
         [](TQvAppObj *appObj, const QString &title) -> TQvForm * { return MakeBusyWindow(appObj, title); });
-    // Thousands of frames are made while the panel is hidden, and laid out once at the end.
-    m_panelNote->hide();
+    // A virtual list: frames only for the notes in sight and for those that need one (on the
+    // desktop), made once the lines are laid out.
+    m_notesManager->ShowRange(0, m_panelNotesScroll->height());
     m_notesManager->RebuildViews();
     FramesChanged();
-    m_panelNote->show();
 
     if (TQvClockRender *render = TQvClockRender::Of(AppObj())) {
         render->RegisterImage(m_imageClock);
@@ -603,8 +601,6 @@ void TORVA_FormMain::InitOnce()
     if (isVisible() && m_timerTime->interval() > 0)
         m_timerTime->start();
     UpdateSelectCount();
-    if (isVisible())
-        m_timerSelected->start();
 }
 
 void TORVA_FormMain::ClockTick()
@@ -644,11 +640,10 @@ void TORVA_FormMain::UpdateAlarmSound()
 void TORVA_FormMain::InSightChanged(bool inSight)
 {
     TQvForm::InSightChanged(inSight);
-    // The clock and the selection count run only while they can be seen: not while the window is
-    // hidden or slid out to its strip.
+    // The clock runs only while it can be seen: not while the window is hidden or slid out to its
+    // strip. The selection count follows the changes.
     if (!inSight) {
         m_timerTime->stop();
-        m_timerSelected->stop();
         return;
     }
     if (!Initialized())
@@ -657,8 +652,6 @@ void TORVA_FormMain::InSightChanged(bool inSight)
         ClockTick();
         m_timerTime->start();
     }
-    UpdateSelectCount();
-    m_timerSelected->start();
 }
 
 QPoint TORVA_FormMain::FirstPlacement(const QSize &window, const QRect &screen)
@@ -702,8 +695,9 @@ void TORVA_FormMain::SettingsChanged()
     if (!m_notesManager)
         return;
     // The preferences may change what a frame shows and so its height.
-    for (int i = 0; i < m_notesManager->Count(); ++i)
-        m_notesManager->FrameAt(i)->RefreshFromNote(true);
+    for (QWidget *view : m_notesManager->ExistingViews())
+        static_cast<TFrameNote *>(view)->RefreshFromNote(true);
+    m_notesManager->HeightsChanged();
     FramesChanged();
 }
 
@@ -717,7 +711,8 @@ void TORVA_FormMain::HandleNotesChanged(int key, int code)
             return;
         MakeIndexVisible(index);
         m_notesManager->MoveCurrentTo(index, TQvNotesContainerManager::KeyMove::Select);
-        m_notesManager->FrameAt(index)->BeginEditCaption();
+        if (auto *frame = static_cast<TFrameNote *>(m_notesManager->EnsureView(index)))
+            frame->BeginEditCaption();
     } else if (code == QvChange::Moved) {
         const int index = m_notesManager->IndexOfKey(key);
         if (index >= 0 && m_notesManager->IsSelected(index))
@@ -727,10 +722,8 @@ void TORVA_FormMain::HandleNotesChanged(int key, int code)
 
 void TORVA_FormMain::PlaceFrame(QWidget *frame)
 {
-    // Below the frame before it: summing every height above would make a rebuild quadratic.
     const int index = QvControlTag::Of(frame);
-    QWidget *before = index > 0 ? m_notesManager->ViewAt(index - 1) : nullptr;
-    const int top = before ? before->y() + before->height() : 0;
+    const int top = m_notesManager->SumHeights(0, index - 1) - m_notesManager->SightTop();
     frame->setGeometry(0, top, m_panelNotesScroll->width(), frame->height());
     // The list takes the keys for its frames, also when a click or a closed editor focuses a frame.
     frame->setFocusPolicy(Qt::NoFocus);
@@ -741,28 +734,30 @@ void TORVA_FormMain::FramesChanged()
 {
     if (m_layoutSuspended)
         return;
-    int height = 0;
-    for (int i = 0; i < m_notesManager->Count(); ++i)
-        height += m_notesManager->ViewAt(i)->height();
-    m_panelNote->resize(m_panelNotesScroll->width(), height);
-    ArrangeFrames();
+    UpdateScrollBar();
+    ShowSight();
+    // The count of notes may have changed.
+    UpdateSelectCount();
 }
 
-void TORVA_FormMain::ArrangeFrames()
+void TORVA_FormMain::ShowSight()
 {
-    int top = 0;
-    for (int i = 0; i < m_notesManager->Count(); ++i) {
-        QWidget *frame = m_notesManager->ViewAt(i);
-        if (frame->y() != top)
-            frame->move(0, top);
-        top += frame->height();
-    }
+    const int view = m_panelNotesScroll->height();
+    const int position = m_scrollBarNotes->value();
+    m_panelNote->setGeometry(0, 0, m_panelNotesScroll->width(), std::clamp(ListHeight() - position, 0, view));
+    if (m_notesManager)
+        m_notesManager->ShowRange(position, view);
+}
+
+int TORVA_FormMain::ListHeight() const
+{
+    return m_notesManager ? m_notesManager->SumHeights(0, m_notesManager->Count() - 1) : 0;
 }
 
 void TORVA_FormMain::UpdateScrollBar()
 {
     const int view = m_panelNotesScroll->height();
-    const int total = m_panelNote->height();
+    const int total = ListHeight();
     const bool overflow = view < total;
     if (overflow) {
         // The bar runs from 0 to the list's height less the visible part; Qt keeps the position inside.
@@ -772,7 +767,6 @@ void TORVA_FormMain::UpdateScrollBar()
         m_scrollBarNotes->setRange(0, 0);
         m_scrollBarNotes->setPageStep(1);
     }
-    m_panelNote->move(0, -m_scrollBarNotes->value());
     m_scrollBarNotes->setVisible(overflow);
 }
 
@@ -785,12 +779,11 @@ void TORVA_FormMain::ScrollToIndex(int index)
 
 void TORVA_FormMain::MakeIndexVisible(int index)
 {
-    QWidget *frame = m_notesManager->ViewAt(index);
-    if (!frame)
+    if (index < 0 || index >= m_notesManager->Count())
         return;
-    const int top = frame->y();
-    const int bottom = top + frame->height();
-    const int offset = m_panelNote->y();
+    const int top = m_notesManager->SumHeights(0, index - 1);
+    const int bottom = top + m_notesManager->LineHeight(index);
+    const int offset = -m_scrollBarNotes->value();
     const int view = m_panelNotesScroll->height();
     if (top + offset < 0)
         m_scrollBarNotes->setValue(m_scrollBarNotes->value() + top + offset);
@@ -835,12 +828,11 @@ void TORVA_FormMain::PanelNotesScrollResized()
         return;
     UpdateScrollBar();
     const int width = m_panelNotesScroll->width();
-    m_panelNote->resize(width, m_panelNote->height());
-    for (int i = 0; i < m_notesManager->Count(); ++i) {
-        QWidget *frame = m_notesManager->ViewAt(i);
+    for (QWidget *frame : m_notesManager->ExistingViews()) {
         if (frame->width() != width)
             frame->resize(width, frame->height());
     }
+    ShowSight();
 }
 
 bool TORVA_FormMain::eventFilter(QObject *watched, QEvent *event)
@@ -858,10 +850,13 @@ bool TORVA_FormMain::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_panelClientBack && type == QEvent::Resize) {
         LayOutClientBack();
+    } else if (watched == m_toolBarBottom && type == QEvent::Resize) {
+        // The count was fitted to the bar as it was; before the first layout that was no bar at all.
+        m_labelSelect->clear();
+        m_labelSelect->setToolTip({});
+        UpdateSelectCount();
     } else if (watched == m_panelNotesScroll && type == QEvent::Resize) {
         PanelNotesScrollResized();
-    } else if (watched == m_panelNote && type == QEvent::Resize) {
-        UpdateScrollBar();
     } else if (watched == m_panelNotesScroll && (type == QEvent::FocusIn || type == QEvent::FocusOut)) {
         if (m_notesManager)
             m_notesManager->SetRingShown(type == QEvent::FocusIn);
@@ -871,7 +866,7 @@ bool TORVA_FormMain::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == m_panelNotesScroll && type == QEvent::ContextMenu
         && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
         // The menu key opens the current note's menu; in an empty list the main menu's.
-        if (TFrameNote *frame = m_notesManager ? m_notesManager->FrameAt(m_notesManager->CurrentIndex()) : nullptr) {
+        if (TFrameNote *frame = m_notesManager ? CurrentFrame() : nullptr) {
             frame->PopupNoteMenu();
             return true;
         }
@@ -1028,10 +1023,8 @@ void TORVA_FormMain::DeleteSelected()
         return;
     // Every deletion removes a frame: the keys are collected before the first one.
     QList<int> keys;
-    for (QWidget *view : m_notesManager->GetViews(false)) {
-        if (const TQvNote *note = m_notesManager->NoteOfView(view))
-            keys.append(note->Key());
-    }
+    for (const TQvNote *note : m_notesManager->GetNotes(false))
+        keys.append(note->Key());
     WithOneLayout([&] { m_notesManager->DeleteNotes(keys); });
 }
 
@@ -1077,7 +1070,7 @@ void TORVA_FormMain::MoveSelected(int delta)
     TQvAppObj *app = AppObj();
     if (!app || !m_notesManager || m_notesManager->SelectedCount() != 1)
         return;
-    TQvNote *note = m_notesManager->NoteOfView(m_notesManager->FirstSelectedView());
+    TQvNote *note = m_notesManager->NoteAt(m_notesManager->FirstSelectedIndex());
     if (!note)
         return;
     app->NoteManager()->MoveBy(note, delta);
@@ -1097,7 +1090,7 @@ void TORVA_FormMain::EnableMoveActions(int selected)
     bool up = false;
     bool down = false;
     if (m_notesManager && selected == 1) {
-        const int index = m_notesManager->IndexOfView(m_notesManager->FirstSelectedView());
+        const int index = m_notesManager->FirstSelectedIndex();
         up = index > 0;
         down = index >= 0 && index < m_notesManager->Count() - 1;
     }
@@ -1164,12 +1157,12 @@ void TORVA_FormMain::UpdateSelectCount()
     TQvAppObj *app = AppObj();
     if (!app || !m_notesManager)
         return;
-    // Counting looks at every view: once per tick serves the label and both groups of commands.
+    // Counting looks at every line: once per change serves the label and both groups of commands.
     const int selected = m_notesManager->SelectedCount();
     try {
         ShowSelectCount(app->NoteManager()->Count(), selected);
     } catch (const EQvError &) {
-        // The count is shown again in 200 ms.
+        // A language text with wrong placeholders: the label keeps what it showed.
     }
     EnableMoveActions(selected);
     EnableExchangeActions(selected);

@@ -135,7 +135,11 @@ public:
     // Layout of the frames: each below the one before it, as wide as the visible part.
     void PlaceFrame(QWidget *frame);
     void FramesChanged();
-    void ArrangeFrames();
+    // Gives the manager the part of the list in sight.
+    void ShowSight();
+    int ListHeight() const;
+    // The current note's frame, brought into sight; null in an empty list.
+    TFrameNote *CurrentFrame();
     void UpdateScrollBar();
     // Scrolls so that the frame at index is at the top, as far as the bar allows.
     void ScrollToIndex(int index);
@@ -254,7 +258,6 @@ private:
     QWidget *m_toolBarBottom;
     QLabel *m_labelHint;
     QLabel *m_labelSelect;
-    QTimer *m_timerSelected;
     QMenu *m_sortMenu;
     QActionGroup *m_sortKeys;
     QActionGroup *m_sortDirections;

@@ -107,10 +107,20 @@ bool TORVA_FormMain::ListKeyPress(QKeyEvent *event)
         m_notesManager->MoveCurrentTo(target, how);
         MakeIndexVisible(m_notesManager->CurrentIndex());
         taken = true;
-    } else if (TFrameNote *frame = m_notesManager->FrameAt(m_notesManager->CurrentIndex())) {
+    } else if (TFrameNote *frame = CurrentFrame()) {
         taken = frame->NoteKey(event);
     }
     if (taken)
         UpdateMoveActions();
     return taken;
+}
+
+TFrameNote *TORVA_FormMain::CurrentFrame()
+{
+    const int current = m_notesManager->CurrentIndex();
+    if (current < 0)
+        return nullptr;
+    // A key of the note acts where the user sees it.
+    MakeIndexVisible(current);
+    return static_cast<TFrameNote *>(m_notesManager->EnsureView(current));
 }

@@ -9,6 +9,8 @@ class TQvNote final : public TQvStorableListItem
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TQvNote)
+    // The note list compares captions millions of times in a sort: it reads them without a copy.
+    friend class TQvNoteManager;
 
 public:
     // owner must be the note list.

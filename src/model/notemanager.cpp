@@ -12,6 +12,8 @@
 #include "persistence/windowservices.h"
 #include "platform/inifile.h"
 
+#include <array>
+
 namespace {
 
 // The code-page byte of a character; characters the code page lacks sort after all of them.
@@ -135,6 +137,11 @@ void TQvNoteManager::ReadItems(TQvByteReader &reader)
 
 int TQvNoteManager::CompareText(const QString &a, const QString &b)
 {
+    return CompareText(QStringView(a), QStringView(b));
+}
+
+int TQvNoteManager::CompareText(QStringView a, QStringView b)
+{
     const qsizetype n = std::min(a.size(), b.size());
     const QChar *pa = a.constData();
     const QChar *pb = b.constData();
@@ -164,7 +171,7 @@ int TQvNoteManager::CompareItems(const TQvStorableListItem *item1, const TQvStor
     int r = 0;
     switch (sortBy) {
     case ByCaption:
-        r = CompareText(a->NoteCaption(), b->NoteCaption());
+        r = CompareText(a->m_noteCaption, b->m_noteCaption);
         break;
     case ByPriority:
         r = b->Priority() - a->Priority();
@@ -208,10 +215,56 @@ int TQvNoteManager::CompareItems(const TQvStorableListItem *item1, const TQvStor
         break;
     }
     if (r == 0 && sortBy != Unsorted)
-        r = CompareText(a->NoteCaption(), b->NoteCaption());
+        r = CompareText(a->m_noteCaption, b->m_noteCaption);
     if (down == 1)
         r = -r;
     return r;
+}
+
+void TQvNoteManager::SortItems(TQvItemList::iterator first, TQvItemList::iterator last) const
+{
+    const TQvSettings *s = Settings();
+    if (!s || s->SortBy() != ByCaption) {
+        TQvStorableList::SortItems(first, last);
+        return;
+    }
+    // The sort bytes of the first twenty characters, packed so that the heads compare as CompareText
+    // compares those characters (a shorter caption's missing ones as 0, the rare bytes above 16 bits
+    // as the largest): most comparisons end at the head, without reading the captions, and equal
+    // heads compare the whole captions.
+    constexpr int HeadWords = 5;
+    constexpr int CharsPerWord = 4;
+    constexpr int BitsPerChar = 16;
+    struct Keyed
+    {
+        std::array<quint64, HeadWords> head;
+        QStringView caption;
+        TQvStorableListItem *item;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(last - first));
+    for (auto it = first; it != last; ++it) {
+        const QString &caption = static_cast<const TQvNote *>(*it)->m_noteCaption;
+        Keyed k { {}, caption, *it };
+        for (int i = 0; i < HeadWords * CharsPerWord; ++i) {
+            const int byte = i < caption.size() ? std::min(SortByte(caption[i].unicode()), 0xFFFF) : 0;
+            quint64 &word = k.head[size_t(i / CharsPerWord)];
+            word = (word << BitsPerChar) | quint64(byte);
+        }
+        keyed.push_back(k);
+    }
+    const bool down = s->SortDown() == 1;
+    // As the comparison of the notes: descending reverses the order, and equal captions keep theirs.
+    const auto before = [down](const Keyed &a, const Keyed &b) {
+        int r = a.head == b.head ? CompareText(a.caption, b.caption) : (a.head < b.head ? -1 : 1);
+        if (down)
+            r = -r;
+        return r < 0;
+    };
+    std::stable_sort(keyed.begin(), keyed.end(), before);
+    auto out = first;
+    for (const Keyed &k : keyed)
+        *out++ = k.item;
 }
 
 void TQvNoteManager::DeleteWithPlacements(const std::function<void()> &deleteNotes, const QList<int> &keys)

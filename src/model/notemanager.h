@@ -59,6 +59,12 @@ public:
     // Text order of the note list: byte-wise in the code page, case-insensitive for a-z only;
     // the difference of the first differing bytes, else of the lengths.
     static int CompareText(const QString &a, const QString &b);
+    static int CompareText(QStringView a, QStringView b);
+
+protected:
+    // By caption alone, on keys drawn from the captions once: a list of the most notes sorts in a
+    // fraction of the time the comparison of the notes themselves takes.
+    void SortItems(TQvItemList::iterator first, TQvItemList::iterator last) const override;
 
 private:
     // Deletes the notes and erases their placements in one write of the store, also on failure.

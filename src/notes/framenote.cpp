@@ -30,6 +30,7 @@
 #include "windows/popupmachine.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -45,6 +46,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -704,6 +706,58 @@ void TFrameNote::StopActivity()
         if (m_appObj)
             m_appObj->Utilities()->ChangeAlarmCount(true);
     }
+}
+
+bool TFrameNote::MustStay() const
+{
+    if (m_desktopWindow || m_alarming || m_alarmShare || m_dragging || m_stopped)
+        return true;
+    if (m_trayAlarm && m_trayAlarm->Running())
+        return true;
+    // An editor that is up writes to this frame's note when it closes.
+    if (m_editing)
+        return true;
+    return isAncestorOf(QApplication::focusWidget()) || (m_pmNotes && m_pmNotes->isVisible());
+}
+
+void TFrameNote::Recycle()
+{
+    m_note = nullptr;
+    m_shown = false;
+    m_firstRefresh = true;
+    m_selected = false;
+    m_currentLook = false;
+    m_highlightedLook = false;
+    m_alarmHighlighted = false;
+    m_deadlinePassed = false;
+    m_finishedLook = false;
+    m_hover = Part::Count;
+    m_pressed = Part::Count;
+    m_caption.clear();
+    m_text.clear();
+    m_categoryText.clear();
+    m_deadlineText.clear();
+    if (m_scrollBarText)
+        m_scrollBarText->setValue(0);
+    m_textTop = 0;
+    InvalidateLayout();
+    m_wrapValid = false;
+}
+
+TDateTime TFrameNote::RingTime(const TQvNote &note)
+{
+    // A time outside the representable range never comes, rather than failing every tick.
+    TDateTime ring = std::numeric_limits<TDateTime>::infinity();
+    if (HasDeadline(note) && ValidTime(note.Deadline()) && note.AlarmWhenDeadline() && ValidTime(note.AlarmDateTime()))
+        ring = note.AlarmDateTime();
+    if (note.SnoozeTime() != QvDateTime::NotSet && ValidTime(note.SnoozeTime()))
+        ring = std::min(ring, note.SnoozeTime());
+    return ring;
+}
+
+bool TFrameNote::RingsAt(const TQvNote &note, TDateTime now)
+{
+    return now >= RingTime(note);
 }
 
 void TFrameNote::CreateDesktopWindow()
@@ -1583,8 +1637,7 @@ void TFrameNote::PressPart(Part part)
     }
     // The selection step of a click: a button acts on the selection it belongs to, or on its note alone.
     if (m_manager && m_note) {
-        if (QWidget *view = m_manager->ViewByKey(m_note->Key()))
-            m_manager->ClickView(view, false, false, PartTag(part) == 1);
+        m_manager->ClickLine(m_manager->IndexOfKey(m_note->Key()), false, false, PartTag(part) == 1);
     }
     ClickPart(part);
 }
@@ -1617,8 +1670,7 @@ void TFrameNote::CaptionBarMouseDown(
     const bool keepSelection = tag == 1 || button == Qt::RightButton;
     if (!m_manager || !m_note)
         return;
-    if (QWidget *view = m_manager->ViewByKey(m_note->Key()))
-        m_manager->ClickView(view, toggle, extend, keepSelection);
+    m_manager->ClickLine(m_manager->IndexOfKey(m_note->Key()), toggle, extend, keepSelection);
 }
 
 // ---- Menus and actions ----
@@ -2019,7 +2071,7 @@ void TFrameNote::ActionDeleteSelfExecute()
         // Collected first: every deletion removes a view (perhaps this one) through the notices.
         QList<int> keys;
         for (int i = 0; i < manager->Count(); ++i) {
-            const TQvNote *note = manager->IsSelected(i) ? manager->NoteOfView(manager->ViewAt(i)) : nullptr;
+            const TQvNote *note = manager->IsSelected(i) ? manager->NoteAt(i) : nullptr;
             if (note)
                 keys.append(note->Key());
         }
@@ -2150,6 +2202,7 @@ void TFrameNote::BeginEdit(Part label)
     editor->hide();
     editor->setObjectName(PartName(label) + QLatin1Char('E'));
     const QPointer<TFrameNote> self(this);
+    m_editing = true;
     try {
         QvGuiUtilities::PopupControl(m_appObj, editor, at, false, [self, window](QWidget *closed) {
             if (self)
@@ -2158,6 +2211,7 @@ void TFrameNote::BeginEdit(Part label)
                 UnlockHostWindow(window);
         });
     } catch (...) {
+        m_editing = false;
         UnlockHostWindow(window);
         delete editor;
         throw;
@@ -2166,6 +2220,7 @@ void TFrameNote::BeginEdit(Part label)
 
 void TFrameNote::EndEdit(QWidget *editor)
 {
+    m_editing = false;
     const QPointer<TQvForm> window = HostWindow();
     const auto restore = qScopeGuard([window, editor] {
         UnlockHostWindow(window);
@@ -2217,6 +2272,7 @@ void TFrameNote::LabelDeadlineClick()
     const QRect line = EditorPlace(Part::LabelDeadline, 1);
     const QPoint at = mapToGlobal(QPoint(line.left(), line.bottom() + 1));
     const QPointer<TFrameNote> self(this);
+    m_editing = true;
     try {
         QvGuiUtilities::PopupControl(m_appObj, m_deadlineEditor, at, true, [self, window](QWidget *closed) {
             if (self)
@@ -2225,6 +2281,7 @@ void TFrameNote::LabelDeadlineClick()
                 UnlockHostWindow(window);
         });
     } catch (...) {
+        m_editing = false;
         UnlockHostWindow(window);
         throw;
     }
@@ -2232,6 +2289,7 @@ void TFrameNote::LabelDeadlineClick()
 
 void TFrameNote::EndEditDeadline(QWidget *editor)
 {
+    m_editing = false;
     const QPointer<TQvForm> window = HostWindow();
     const auto restore = qScopeGuard([window] { UnlockHostWindow(window); });
     if (window) {
@@ -2283,10 +2341,7 @@ void TFrameNote::UpdateAlarmStateAt(TDateTime now)
     if (!m_note || m_stopped)
         return;
     const TQvNote &note = *m_note;
-    // A time outside the representable range never comes, rather than failing every tick.
-    const bool ringing = (HasDeadline(note) && ValidTime(note.Deadline()) && note.AlarmWhenDeadline()
-                             && ValidTime(note.AlarmDateTime()) && now >= note.AlarmDateTime())
-        || (note.SnoozeTime() != QvDateTime::NotSet && ValidTime(note.SnoozeTime()) && now >= note.SnoozeTime());
+    const bool ringing = RingsAt(note, now);
     if (ringing == m_alarming)
         return;
     const bool listFrame = !InDesktopWindow();

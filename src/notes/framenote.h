@@ -137,6 +137,16 @@ public:
     void PopupNoteMenu();
     // Before the frame is freed: timers and tray icon off, its share of ringing alarms given back.
     void StopActivity();
+    // List frame: it must stay with its note even out of sight, since it owns the note's desktop
+    // window, rings (tray icon, share of the alarm count), is being edited or dragged, or has the focus.
+    bool MustStay() const;
+    // List frame that no longer must stay: forgets its note and the looks drawn for it, so that the
+    // next SetNote shows another note as a new frame would.
+    void Recycle();
+    // When the note's alarm or snooze rings (or rang); infinity when neither is set.
+    static TDateTime RingTime(const TQvNote &note);
+    // Whether the note's alarm or snooze rings at now.
+    static bool RingsAt(const TQvNote &note, TDateTime now);
     // In-place editing of LabelCaption or LabelText through the popup machine.
     void BeginEdit(Part label);
     // List frame: edits the caption where the note is shown (its desktop window when on the desktop).
@@ -317,6 +327,8 @@ private:
     // SetupForHost found a desktop window around the frame.
     bool m_desktopVariant = false;
     bool m_dragging = false;
+    // An in-place editor or the deadline editor is up.
+    bool m_editing = false;
     bool m_highlightedLook = false;
     bool m_alarmHighlighted = false;
     bool m_deadlinePassed = false;

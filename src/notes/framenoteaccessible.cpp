@@ -328,8 +328,7 @@ public:
         TQvNotesFrameManager *manager = frame->Manager();
         if (!manager || !frame->Note())
             return;
-        if (QWidget *view = manager->ViewByKey(frame->Note()->Key()))
-            manager->ClickView(view, !press, false, false);
+        manager->ClickLine(manager->IndexOfKey(frame->Note()->Key()), !press, false, false);
     }
 
 private:

@@ -57,8 +57,7 @@ void TFrameNote::PressByKey()
 {
     if (!m_manager || !m_note)
         return;
-    if (QWidget *view = m_manager->ViewByKey(m_note->Key()))
-        m_manager->ClickView(view, false, false, true);
+    m_manager->ClickLine(m_manager->IndexOfKey(m_note->Key()), false, false, true);
 }
 
 void TFrameNote::PopupNoteMenu()
@@ -117,8 +116,8 @@ bool TFrameNote::NoteKey(QKeyEvent *event)
         PressByKey();
         ActionDesktopExecute();
     } else if (is(Qt::Key_Space) || is(Qt::Key_Space, Qt::ControlModifier)) {
-        if (QWidget *view = m_manager && m_note ? m_manager->ViewByKey(m_note->Key()) : nullptr)
-            m_manager->ClickView(view, true, false, false);
+        if (m_manager && m_note)
+            m_manager->ClickLine(m_manager->IndexOfKey(m_note->Key()), true, false, false);
     } else if (is(Qt::Key_F10, Qt::ShiftModifier) || is(Qt::Key_Menu)) {
         PopupNoteMenu();
     } else if (is(Qt::Key_Tab, Qt::ControlModifier)) {

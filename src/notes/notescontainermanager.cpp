@@ -10,6 +10,7 @@
 #include "model/notemanager.h"
 #include "model/options.h"
 #include "model/settings.h"
+#include "persistence/interruption.h"
 #include "persistence/windowservices.h"
 #include "windows/busyprogress.h"
 #include "windows/form.h"
@@ -52,6 +53,10 @@ bool StartsWithAsciiCaseless(const QString &text, const QString &prefix)
 }
 
 using FormPtr = std::unique_ptr<TQvForm, TQvFormDeleter>;
+
+// The part of the list around the sight that keeps its views, as a share of the sight's height on
+// each side: a short scroll finds its views made already.
+constexpr int SightMarginDivisor = 2;
 
 void SetCategory(TQvNote &note, int value, int)
 {
@@ -142,26 +147,30 @@ void TQvNotesContainerManager::InsertLine(int index, Line line)
     if (m_indexValid && (index == Count() || index == 0)) {
         if (index == 0)
             --m_indexShift;
-        m_indexByKey.insert(line.keyText, index + m_indexShift);
-        m_indexByView.insert(line.view, index + m_indexShift);
+        m_indexByKey.insert(line.key, index + m_indexShift);
     } else {
         InvalidateIndex();
     }
+    if (line.view)
+        m_viewKeys.insert(line.view, line.key);
     m_views.insert(m_views.begin() + index, std::move(line));
+    m_topsValid = false;
 }
 
 void TQvNotesContainerManager::RemoveLine(int index)
 {
     const Line &line = m_views[size_t(index)];
+    if (line.view)
+        m_viewKeys.remove(line.view);
     if (m_indexValid && (index == Count() - 1 || index == 0)) {
-        m_indexByKey.remove(line.keyText);
-        m_indexByView.remove(line.view);
+        m_indexByKey.remove(line.key);
         if (index == 0 && Count() > 1)
             ++m_indexShift;
     } else {
         InvalidateIndex();
     }
     m_views.erase(m_views.begin() + index);
+    m_topsValid = false;
 }
 
 void TQvNotesContainerManager::InvalidateIndex()
@@ -169,7 +178,7 @@ void TQvNotesContainerManager::InvalidateIndex()
     m_indexValid = false;
     m_indexShift = 0;
     m_indexByKey.clear();
-    m_indexByView.clear();
+    m_topsValid = false;
 }
 
 void TQvNotesContainerManager::EnsureIndex() const
@@ -177,22 +186,158 @@ void TQvNotesContainerManager::EnsureIndex() const
     if (m_indexValid)
         return;
     m_indexByKey.reserve(qsizetype(m_views.size()));
-    m_indexByView.reserve(qsizetype(m_views.size()));
-    for (int i = 0; i < Count(); ++i) {
-        m_indexByKey.insert(m_views[size_t(i)].keyText, i);
-        m_indexByView.insert(m_views[size_t(i)].view, i);
-    }
+    for (int i = 0; i < Count(); ++i)
+        m_indexByKey.insert(m_views[size_t(i)].key, i);
     m_indexShift = 0;
     m_indexValid = true;
 }
 
 int TQvNotesContainerManager::IndexOfView(const QWidget *view) const
 {
-    if (!view)
+    const auto found = view ? m_viewKeys.constFind(const_cast<QWidget *>(view)) : m_viewKeys.cend();
+    if (found == m_viewKeys.cend())
         return -1;
-    EnsureIndex();
-    const auto found = m_indexByView.constFind(view);
-    return found != m_indexByView.cend() ? *found - m_indexShift : -1;
+    const int index = IndexOfKey(*found);
+    return index >= 0 && m_views[size_t(index)].view == view ? index : -1;
+}
+
+TQvNote *TQvNotesContainerManager::NoteAt(int index) const
+{
+    return index >= 0 && index < Count() ? m_views[size_t(index)].note.data() : nullptr;
+}
+
+// ---- Heights and the sight ----
+
+int TQvNotesContainerManager::HeightOfLine(int index) const
+{
+    const QWidget *view = m_views[size_t(index)].view;
+    return view ? view->height() : 0;
+}
+
+bool TQvNotesContainerManager::NeedsView(const TQvNote &) const
+{
+    return false;
+}
+
+bool TQvNotesContainerManager::KeepsView(const QWidget *) const
+{
+    return false;
+}
+
+void TQvNotesContainerManager::ReleaseView(QWidget *view)
+{
+    FreeView(view);
+}
+
+void TQvNotesContainerManager::EnsureTops() const
+{
+    if (m_topsValid)
+        return;
+    m_tops.resize(m_views.size() + 1);
+    int top = 0;
+    for (int i = 0; i < Count(); ++i) {
+        m_tops[size_t(i)] = top;
+        top += HeightOfLine(i);
+    }
+    m_tops.back() = top;
+    m_topsValid = true;
+}
+
+int TQvNotesContainerManager::LineHeight(int index) const
+{
+    if (index < 0 || index >= Count())
+        return 0;
+    EnsureTops();
+    return m_tops[size_t(index) + 1] - m_tops[size_t(index)];
+}
+
+int TQvNotesContainerManager::IndexAtOffset(int offset) const
+{
+    if (Count() == 0)
+        return -1;
+    EnsureTops();
+    // The last line whose top is at or above offset.
+    const auto after = std::upper_bound(m_tops.begin(), m_tops.end() - 1, offset);
+    return std::clamp(int(after - m_tops.begin()) - 1, 0, Count() - 1);
+}
+
+void TQvNotesContainerManager::ShowRange(int top, int extent)
+{
+    m_virtual = true;
+    m_sightTop = top;
+    m_sightExtent = std::max(extent, 0);
+    Realize();
+}
+
+void TQvNotesContainerManager::AttachView(int index, QWidget *view)
+{
+    Line &line = m_views[size_t(index)];
+    line.view = view;
+    if (!view)
+        return;
+    m_viewKeys.insert(view, line.key);
+    if (line.selected)
+        ShowViewSelected(view, true);
+    if (m_ringShown && line.keyText == m_currentKey)
+        ShowViewCurrent(view, true);
+}
+
+QWidget *TQvNotesContainerManager::EnsureView(int index)
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    if (QWidget *view = m_views[size_t(index)].view)
+        return view;
+    TQvNote *note = m_views[size_t(index)].note;
+    if (!note)
+        return nullptr;
+    QWidget *view = CreateView(note, index);
+    AttachView(index, view);
+    if (m_virtual) {
+        EnsureTops();
+        const int top = m_tops[size_t(index)] - m_sightTop;
+        view->move(0, top);
+        if (top + LineHeight(index) <= 0 || top >= m_sightExtent)
+            view->hide();
+    }
+    return view;
+}
+
+void TQvNotesContainerManager::Realize()
+{
+    if (!m_virtual || m_realizing || Count() == 0)
+        return;
+    m_realizing = true;
+    const auto done = qScopeGuard([this] { m_realizing = false; });
+    const int margin = m_sightExtent / SightMarginDivisor;
+    const int first = IndexAtOffset(m_sightTop - margin);
+    const int last = IndexAtOffset(m_sightTop + m_sightExtent + margin);
+    // Views that left the sight go back first, so that the lines coming into it can take them.
+    for (QWidget *view : ExistingViews()) {
+        const int index = IndexOfView(view);
+        if (index >= first && index <= last)
+            continue;
+        if (index >= 0 && KeepsView(view)) {
+            view->hide();
+            continue;
+        }
+        if (index >= 0) {
+            m_views[size_t(index)].view = nullptr;
+            m_viewKeys.remove(view);
+            ReleaseView(view);
+        }
+    }
+    for (int i = first; i <= last; ++i) {
+        QWidget *view = EnsureView(i);
+        if (!view)
+            continue;
+        EnsureTops();
+        const int top = m_tops[size_t(i)] - m_sightTop;
+        if (view->y() != top)
+            view->move(0, top);
+        if (view->isHidden())
+            view->show();
+    }
 }
 
 TQvNote *TQvNotesContainerManager::NoteByKeyText(const QString &keyText) const
@@ -205,8 +350,19 @@ TQvNote *TQvNotesContainerManager::NoteByKeyText(const QString &keyText) const
 
 void TQvNotesContainerManager::RemoveAllViews()
 {
-    while (Count() > 0)
-        RemoveView(m_views.front().view);
+    // From the end: a line taken from there moves no other; the host lays out once.
+    const bool outer = !std::exchange(m_inBulk, true);
+    RunThenFinish(
+        [&] {
+            while (Count() > 0)
+                RemoveAt(Count() - 1);
+        },
+        [this, outer] {
+            if (!outer)
+                return;
+            m_inBulk = false;
+            EndBulkWork();
+        });
 }
 
 void TQvNotesContainerManager::AddView(TQvNote *note)
@@ -222,11 +378,11 @@ void TQvNotesContainerManager::AddView(TQvNote *note)
         const int index = known ? m_rebuildPosition : int(notes->Items().indexOf(note));
         if (index < 0)
             return;
-        QWidget *view = CreateView(note, index);
-        InsertLine(index, { QString::number(note->Key()), view, false });
+        // A virtual list makes views for the lines in sight once the change is laid out.
+        QWidget *view = !m_virtual || NeedsView(*note) ? CreateView(note, index) : nullptr;
+        InsertLine(index, { QString::number(note->Key()), note->Key(), note, nullptr, false });
         // A rebuild gives the current note a new view.
-        if (m_ringShown && m_views[size_t(index)].keyText == m_currentKey)
-            ShowViewCurrent(view, true);
+        AttachView(index, view);
     });
 }
 
@@ -249,27 +405,82 @@ void TQvNotesContainerManager::RemoveNoteView(const TQvNote *note)
 
 void TQvNotesContainerManager::RemoveView(QWidget *view)
 {
+    RemoveAt(IndexOfView(view));
+}
+
+void TQvNotesContainerManager::RemoveAt(int index)
+{
     InUpdate([&] {
-        const int index = IndexOfView(view);
-        if (index < 0)
+        if (index < 0 || index >= Count())
             return;
+        if (m_deferRemoval) {
+            RemoveLater(index);
+            return;
+        }
         const bool current = m_views[size_t(index)].keyText == m_currentKey;
+        const bool selected = m_views[size_t(index)].selected;
+        QWidget *view = m_views[size_t(index)].view;
         RemoveLine(index);
-        FreeView(view);
+        if (view)
+            FreeView(view);
+        if (selected)
+            SelectionChanged();
         // The keys go on where the user was: at the view that took the removed one's place.
         if (current)
             SetCurrentKey(KeyTextAt(std::min(index, Count() - 1)));
     });
 }
 
+void TQvNotesContainerManager::RemoveLater(int index)
+{
+    // The line stays, without its note, key or view, until the deletion ends: taking each line out
+    // of the middle at once would move every line below it and rebuild the key index every time.
+    EnsureIndex();
+    Line &line = m_views[size_t(index)];
+    if (QWidget *view = std::exchange(line.view, nullptr)) {
+        m_viewKeys.remove(view);
+        FreeView(view);
+    }
+    m_indexByKey.remove(line.key);
+    line.note = nullptr;
+    line.removed = true;
+    ++m_removedLines;
+    m_topsValid = false;
+    if (std::exchange(line.selected, false))
+        SelectionChanged();
+}
+
+void TQvNotesContainerManager::DropRemovedLines()
+{
+    if (m_removedLines == 0)
+        return;
+    // The keys go on where the user was: at the first line left after the current one, or the last.
+    int current = -1;
+    int kept = 0;
+    bool currentRemoved = false;
+    for (const Line &line : m_views) {
+        if (current < 0 && line.keyText == m_currentKey) {
+            current = kept;
+            currentRemoved = line.removed;
+        }
+        if (!line.removed)
+            ++kept;
+    }
+    std::erase_if(m_views, [](const Line &line) { return line.removed; });
+    m_removedLines = 0;
+    InvalidateIndex();
+    if (currentRemoved)
+        SetCurrentKey(KeyTextAt(std::min(current, Count() - 1)));
+}
+
 void TQvNotesContainerManager::RemoveViewByKey(int key)
 {
-    RemoveView(ViewByKey(key));
+    RemoveAt(IndexOfKey(key));
 }
 
 void TQvNotesContainerManager::RemoveViewByKeyText(const QString &keyText)
 {
-    RemoveView(ViewByKeyText(keyText));
+    RemoveAt(IndexOfKeyText(keyText));
 }
 
 void TQvNotesContainerManager::FreeView(QWidget *view)
@@ -285,20 +496,37 @@ void TQvNotesContainerManager::UpdateNoteView(const TQvNote *note)
 
 void TQvNotesContainerManager::UpdateView(QWidget *view)
 {
+    UpdateAt(IndexOfView(view));
+}
+
+void TQvNotesContainerManager::UpdateAt(int index)
+{
     InUpdate([&] {
-        if (IndexOfView(view) >= 0)
-            RefreshView(view);
+        if (index < 0 || index >= Count())
+            return;
+        // A fold changes the line's height.
+        m_topsValid = false;
+        RefreshLine(index);
     });
+}
+
+void TQvNotesContainerManager::RefreshLine(int index)
+{
+    const Line &line = m_views[size_t(index)];
+    if (line.view)
+        RefreshView(line.view);
+    else if (line.note && NeedsView(*line.note))
+        EnsureView(index);
 }
 
 void TQvNotesContainerManager::UpdateViewByKey(int key)
 {
-    UpdateView(ViewByKey(key));
+    UpdateAt(IndexOfKey(key));
 }
 
 void TQvNotesContainerManager::UpdateViewByKeyText(const QString &keyText)
 {
-    UpdateView(ViewByKeyText(keyText));
+    UpdateAt(IndexOfKeyText(keyText));
 }
 
 void TQvNotesContainerManager::MoveNoteView(const TQvNote *note)
@@ -341,7 +569,7 @@ void TQvNotesContainerManager::ReorderViews()
         ordered.reserve(m_views.size());
         std::vector<bool> taken(m_views.size(), false);
         for (const TQvStorableListItem *item : notes->Items()) {
-            const int index = IndexOfKeyText(QString::number(item->Key()));
+            const int index = IndexOfKey(item->Key());
             if (index < 0)
                 continue;
             ordered.push_back(std::move(m_views[size_t(index)]));
@@ -353,7 +581,10 @@ void TQvNotesContainerManager::ReorderViews()
                 ordered.push_back(std::move(m_views[i]));
         }
         m_views = std::move(ordered);
-        InvalidateIndex();
+        // Every key keeps its entry, only with its new line: rewritten in place, not built anew.
+        for (int i = 0; i < Count(); ++i)
+            *m_indexByKey.find(m_views[size_t(i)].key) = i + m_indexShift;
+        m_topsValid = false;
     });
 }
 
@@ -365,8 +596,11 @@ void TQvNotesContainerManager::ClearViews()
             std::vector<Line> lines = std::exchange(m_views, {});
             InvalidateIndex();
             m_indexValid = true;
-            for (const Line &line : lines)
-                FreeView(line.view);
+            m_viewKeys.clear();
+            for (const Line &line : lines) {
+                if (line.view)
+                    FreeView(line.view);
+            }
         },
         [this] { Fire(m_onEndUpdate, this); });
 }
@@ -383,6 +617,8 @@ void TQvNotesContainerManager::RebuildViews()
                 return;
             m_views.reserve(size_t(notes->Count()));
             for (m_rebuildPosition = 0; m_rebuildPosition < notes->Count(); ++m_rebuildPosition) {
+                // The lines of a long list are made while the program starts; it must stay endable.
+                QvInterruption::Poll();
                 auto *note = static_cast<TQvNote *>(notes->Items()[m_rebuildPosition]);
                 if (AcceptsNote(*note))
                     AddView(note);
@@ -415,14 +651,18 @@ QWidget *TQvNotesContainerManager::ViewAt(int index) const
 
 int TQvNotesContainerManager::IndexOfKey(int key) const
 {
-    return IndexOfKeyText(QString::number(key));
+    EnsureIndex();
+    const auto found = m_indexByKey.constFind(key);
+    return found != m_indexByKey.cend() ? *found - m_indexShift : -1;
 }
 
 int TQvNotesContainerManager::IndexOfKeyText(const QString &keyText) const
 {
-    EnsureIndex();
-    const auto found = m_indexByKey.constFind(keyText);
-    return found != m_indexByKey.cend() ? *found - m_indexShift : -1;
+    bool number = false;
+    const int key = keyText.toInt(&number);
+    const int index = number ? IndexOfKey(key) : -1;
+    // The exact text: "07" is no line's key.
+    return index >= 0 && m_views[size_t(index)].keyText == keyText ? index : -1;
 }
 
 bool TQvNotesContainerManager::HasKey(int key) const
@@ -440,13 +680,17 @@ bool TQvNotesContainerManager::HasKeyText(const QString &keyText) const
 void TQvNotesContainerManager::SetAllFlags(bool selected)
 {
     for (Line &line : m_views)
-        line.selected = selected;
+        line.selected = selected && !line.removed;
 }
 
 void TQvNotesContainerManager::ClickView(QWidget *view, bool toggle, bool extend, bool keepSelection)
 {
-    const int index = IndexOfView(view);
-    if (index < 0)
+    ClickLine(IndexOfView(view), toggle, extend, keepSelection);
+}
+
+void TQvNotesContainerManager::ClickLine(int index, bool toggle, bool extend, bool keepSelection)
+{
+    if (index < 0 || index >= Count())
         return;
     Line &clicked = m_views[size_t(index)];
     if (toggle) {
@@ -460,9 +704,9 @@ void TQvNotesContainerManager::ClickView(QWidget *view, bool toggle, bool extend
         SetAllFlags(false);
         clicked.selected = true;
     }
-    UpdateSelectionLook();
     m_anchorKey = clicked.keyText;
-    SetCurrentKey(clicked.keyText);
+    UpdateSelectionLook();
+    SetCurrentKey(m_views[size_t(index)].keyText);
 }
 
 void TQvNotesContainerManager::SetSelected(int index, bool selected, bool exclusive)
@@ -493,18 +737,15 @@ void TQvNotesContainerManager::UnselectAll()
 
 void TQvNotesContainerManager::SelectAll(bool onlyDesktop)
 {
-    for (Line &line : m_views) {
-        const TQvNote *note = onlyDesktop ? NoteOfView(line.view) : nullptr;
-        line.selected = !onlyDesktop || (note && note->ShowOnDesktop());
-    }
+    for (Line &line : m_views)
+        line.selected = line.note && (!onlyDesktop || line.note->ShowOnDesktop());
     UpdateSelectionLook();
 }
 
 void TQvNotesContainerManager::InvertSelection(bool onlyDesktop)
 {
     for (Line &line : m_views) {
-        const TQvNote *note = onlyDesktop ? NoteOfView(line.view) : nullptr;
-        const bool flips = !onlyDesktop || (note && note->ShowOnDesktop());
+        const bool flips = line.note && (!onlyDesktop || line.note->ShowOnDesktop());
         line.selected = flips && !line.selected;
     }
     UpdateSelectionLook();
@@ -515,29 +756,56 @@ int TQvNotesContainerManager::SelectedCount() const
     return int(std::count_if(m_views.begin(), m_views.end(), [](const Line &line) { return line.selected; }));
 }
 
-QWidget *TQvNotesContainerManager::FirstSelectedView() const
+int TQvNotesContainerManager::FirstSelectedIndex() const
 {
     const auto found = std::find_if(m_views.begin(), m_views.end(), [](const Line &line) { return line.selected; });
-    return found != m_views.end() ? found->view : nullptr;
+    return found != m_views.end() ? int(found - m_views.begin()) : -1;
 }
 
-QList<QWidget *> TQvNotesContainerManager::GetViews(bool all) const
+QList<TQvNote *> TQvNotesContainerManager::GetNotes(bool all) const
 {
-    QList<QWidget *> views;
+    QList<TQvNote *> notes;
     for (const Line &line : m_views) {
-        if (all || line.selected)
-            views.append(line.view);
+        if ((all || line.selected) && line.note)
+            notes.append(line.note);
     }
-    return views;
+    return notes;
 }
 
-void TQvNotesContainerManager::LayoutChanged() { }
+void TQvNotesContainerManager::LayoutChanged()
+{
+    HeightsChanged();
+}
+
+void TQvNotesContainerManager::HeightsChanged()
+{
+    m_topsValid = false;
+}
 
 void TQvNotesContainerManager::UpdateSelectionLook()
 {
-    // A view may be freed by what its look change sets off; the lines are walked by index.
-    for (int i = 0; i < Count(); ++i)
-        ShowViewSelected(m_views[size_t(i)].view, m_views[size_t(i)].selected);
+    // Only lines with a view show a look; a view may be freed by what its look change sets off.
+    for (QWidget *view : ExistingViews()) {
+        const int index = IndexOfView(view);
+        if (index >= 0)
+            ShowViewSelected(view, m_views[size_t(index)].selected);
+    }
+    SelectionChanged();
+}
+
+void TQvNotesContainerManager::SelectionChanged()
+{
+    // Bulk work that removes selected lines one by one tells of the selection once, at its end: the
+    // host counts every line at each notice.
+    const TQvNoteManager *notes = NoteList();
+    if (m_inBulk || (notes && notes->InSaveBatch())) {
+        m_selectionPending = true;
+        if (!std::exchange(m_layoutPending, true))
+            QTimer::singleShot(0, this, [this] { EndBulkWork(); });
+        return;
+    }
+    m_selectionPending = false;
+    Fire(m_onSelectionChanged, this);
 }
 
 // ---- The current view ----
@@ -604,9 +872,9 @@ int TQvNotesContainerManager::PageFrom(int index, int direction, int extent) con
         return -1;
     index = std::clamp(index, 0, Count() - 1);
     int target = index;
-    int used = ViewAt(index)->height();
+    int used = LineHeight(index);
     for (int i = index + direction; i >= 0 && i < Count(); i += direction) {
-        used += ViewAt(i)->height();
+        used += LineHeight(i);
         if (used > extent)
             break;
         target = i;
@@ -625,9 +893,8 @@ void TQvNotesContainerManager::ApplyToNotes(int value, int extra, TQvNoteSetter 
         return;
     std::vector<std::unique_ptr<TQvNote>> copies;
     TQvItemList batch;
-    for (QWidget *view : GetViews(all)) {
-        const TQvNote *note = NoteOfView(view);
-        if (!note || (onlyDesktop && !note->ShowOnDesktop()))
+    for (const TQvNote *note : GetNotes(all)) {
+        if (onlyDesktop && !note->ShowOnDesktop())
             continue;
         auto copy = std::make_unique<TQvNote>(notes);
         copy->Assign(*note);
@@ -671,23 +938,14 @@ void TQvNotesContainerManager::ApplyPriority(int priority, bool all, bool onlyDe
 
 // ---- Layout sums and quick locate ----
 
-int TQvNotesContainerManager::SumOf(int fromIndex, int toIndex, int (QWidget::*extent)() const) const
-{
-    const int last = std::min(toIndex, Count() - 1);
-    int sum = 0;
-    for (int i = std::max(fromIndex, 0); i <= last; ++i)
-        sum += (m_views[size_t(i)].view->*extent)();
-    return sum;
-}
-
 int TQvNotesContainerManager::SumHeights(int fromIndex, int toIndex) const
 {
-    return SumOf(fromIndex, toIndex, &QWidget::height);
-}
-
-int TQvNotesContainerManager::SumWidths(int fromIndex, int toIndex) const
-{
-    return SumOf(fromIndex, toIndex, &QWidget::width);
+    const int first = std::max(fromIndex, 0);
+    const int last = std::min(toIndex, Count() - 1);
+    if (last < first)
+        return 0;
+    EnsureTops();
+    return m_tops[size_t(last) + 1] - m_tops[size_t(first)];
 }
 
 int TQvNotesContainerManager::LocateByCaption(int afterIndex, const QString &text) const
@@ -699,7 +957,7 @@ int TQvNotesContainerManager::LocateByCaption(int afterIndex, const QString &tex
     const int start = (afterIndex + 1 >= 0 && afterIndex + 1 < count) ? afterIndex + 1 : 0;
     for (int step = 0; step < count; ++step) {
         const int index = (start + step) % count;
-        const TQvNote *note = NoteByKeyText(m_views[size_t(index)].keyText);
+        const TQvNote *note = m_views[size_t(index)].note;
         if (note && StartsWithAsciiCaseless(note->NoteCaption(), text))
             return index;
     }
@@ -713,7 +971,7 @@ TQvExportSet TQvNotesContainerManager::CollectNotes(bool onlyDesktop, bool all) 
     TQvNoteRefs onScreen;
     QList<bool> selected;
     for (const Line &line : m_views) {
-        const TQvNote *note = NoteOfView(line.view);
+        const TQvNote *note = line.note;
         if (!note || (onlyDesktop && !note->ShowOnDesktop()))
             continue;
         onScreen.append(note);
@@ -768,21 +1026,27 @@ void TQvNotesContainerManager::DeleteNotes(const QList<int> &keys)
         : nullptr;
     // The views go one by one through the notices; the host lays out once, at the end.
     m_inBulk = true;
+    m_deferRemoval = true;
     RunThenFinish(
         [&] { QvBusy::Run(busy, notes->GetNotifyMessage(), int(doomed.size()), [&] { notes->DeleteNotes(doomed); }); },
         [this] {
+            m_deferRemoval = false;
             m_inBulk = false;
+            DropRemovedLines();
             EndBulkWork();
         });
 }
 
 void TQvNotesContainerManager::EndBulkWork()
 {
+    DropRemovedLines();
     if (!std::exchange(m_layoutPending, false))
         return;
     Fire(m_onBeginUpdate, this);
     Fire(m_onEndUpdate, this);
     Fire(m_onChanged, this);
+    if (std::exchange(m_selectionPending, false))
+        Fire(m_onSelectionChanged, this);
 }
 
 void TQvNotesContainerManager::ImportLibrary(const QString &fileName, TQvImportReaderClass readerClass)

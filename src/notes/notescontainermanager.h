@@ -28,12 +28,19 @@ using TQvNoteSetter = void (*)(TQvNote &note, int value, int extra);
 // window is shown.
 using TQvBusyWindowFactory = std::function<TQvForm *(TQvAppObj *appObj, const QString &title)>;
 
-// Keeps one view per note, in the note list's order, and holds their selection. Views are widgets
-// made by a subclass; the manager mirrors the note list's change notices onto them, turns commands on
-// the selection into one batch update of the note list, and drives export and import of libraries.
+// Keeps one line per note, in the note list's order, and holds their selection. A line's view is a
+// widget made by a subclass; the manager mirrors the note list's change notices onto the lines, turns
+// commands on the selection into one batch update of the note list, and drives export and import of
+// libraries.
 //
-// Look-ups by key text or by view go through hashes that are rebuilt only after a line was inserted
-// in the middle, removed or moved, so a refresh notice for one note never walks the list.
+// Until the host gives a sight (ShowRange) every line has its view. Once it has, the list is virtual:
+// only the lines in sight, with a margin, and those whose view must stay (NeedsView, KeepsView) have
+// one; a view leaving the sight goes back to the subclass (ReleaseView), which may hand it to another
+// line. The height of the lines is summed in a prefix array rebuilt only after a change, so the top of
+// any line and the total are cheap.
+//
+// Look-ups by key text go through a hash that is rebuilt only after a line was inserted in the middle,
+// removed or moved, so a refresh notice for one note never walks the list.
 class TQvNotesContainerManager : public TQvComponent
 {
     Q_OBJECT
@@ -57,6 +64,8 @@ public:
     // Called by CreateView before the new view becomes visible; the host places it.
     void SetOnViewCreated(TQvNotifyEvent handler) { m_onViewCreated = std::move(handler); }
     void SetBusyWindowFactory(TQvBusyWindowFactory factory) { m_busyWindowFactory = std::move(factory); }
+    // After every change of the selection; sender is the manager.
+    void SetOnSelectionChanged(TQvNotifyEvent handler) { m_onSelectionChanged = std::move(handler); }
 
     // Key text of the view clicked last; empty at creation.
     QString AnchorKey() const { return m_anchorKey; }
@@ -90,6 +99,21 @@ public:
     QString KeyTextAt(int index) const;
     // The line of view; -1 when it is no view of this manager.
     int IndexOfView(const QWidget *view) const;
+    // The note of line index; null outside the list.
+    TQvNote *NoteAt(int index) const;
+    // The line that covers offset (0 is the top of the list), kept inside the list; -1 when empty.
+    int IndexAtOffset(int offset) const;
+    int LineHeight(int index) const;
+
+    // The part of the list in sight: from offset top, extent pixels high. From the first call on only
+    // lines near the sight keep views, each moved to its place relative to top.
+    void ShowRange(int top, int extent);
+    bool Virtual() const { return m_virtual; }
+    int SightTop() const { return m_sightTop; }
+    // The view of line index, made now when it has none (hidden while out of sight).
+    QWidget *EnsureView(int index);
+    // Every view that exists, in no order.
+    QList<QWidget *> ExistingViews() const { return m_viewKeys.keys(); }
 
     // What a subclass supplies.
     virtual const QMetaObject *GetViewClass() const = 0;
@@ -107,6 +131,14 @@ public:
     virtual void ShowViewSelected(QWidget *view, bool selected) = 0;
     // Shows or hides the view's focus ring; views without one ignore it.
     virtual void ShowViewCurrent(QWidget *view, bool current);
+    // The height of line index; by default its view's.
+    virtual int HeightOfLine(int index) const;
+    // A note whose view must exist even out of sight.
+    virtual bool NeedsView(const TQvNote &note) const;
+    // A view that must stay with its note even out of sight.
+    virtual bool KeepsView(const QWidget *view) const;
+    // Takes back a view that left the sight; by default it is freed.
+    virtual void ReleaseView(QWidget *view);
 
     // Mirroring the note list.
     virtual void RemoveAllViews();
@@ -153,17 +185,22 @@ public:
     // onlyDesktop: the views of notes shown on the desktop flip, every other is unselected.
     virtual void InvertSelection(bool onlyDesktop);
     virtual int SelectedCount() const;
-    virtual QWidget *FirstSelectedView() const;
-    // The selected views, or every view when all, in display order.
-    virtual QList<QWidget *> GetViews(bool all) const;
-    // Re-layout happens through OnChanged; nothing to do here.
+    // -1 when nothing is selected.
+    int FirstSelectedIndex() const;
+    // The notes of the selected lines, or of every line when all, in display order.
+    QList<TQvNote *> GetNotes(bool all) const;
+    // A line's height may have changed (a view folded, the preferences); re-layout happens through
+    // OnChanged.
     virtual void LayoutChanged();
+    // The heights of the lines are summed again when next needed.
+    void HeightsChanged();
+    // Mouse selection rules on line index.
+    void ClickLine(int index, bool toggle, bool extend, bool keepSelection);
     // One batch update of the note list: a copy of the note of every selected view (every view when
     // all; only notes shown on the desktop when onlyDesktop), changed by setter.
     virtual void ApplyToNotes(int value, int extra, TQvNoteSetter setter, bool all, bool onlyDesktop);
-    // The summed Height (Width) of views fromIndex..toIndex; toIndex is capped at the last view.
+    // The summed height of lines fromIndex..toIndex; toIndex is capped at the last line.
     virtual int SumHeights(int fromIndex, int toIndex) const;
-    virtual int SumWidths(int fromIndex, int toIndex) const;
 
     // Every view gets the look of its flag.
     void UpdateSelectionLook();
@@ -207,13 +244,19 @@ protected:
     void ViewCreated(QWidget *view);
     // Frees one view; subclasses stop its activity first.
     virtual void FreeView(QWidget *view);
+    // Refreshes line index from its note: its view, or a view for a note that now needs one.
+    virtual void RefreshLine(int index);
 
 private:
     struct Line
     {
         QString keyText;
+        int key = 0;
+        QPointer<TQvNote> note;
         QWidget *view = nullptr;
         bool selected = false;
+        // Deleted while a deletion of many notes goes on; dropped at its end.
+        bool removed = false;
     };
 
     // OnBeginUpdate, work, then OnEndUpdate and OnChanged also when work fails; none while rebuilding
@@ -227,15 +270,31 @@ private:
     void SetAllFlags(bool selected);
     void SetAnchorTo(int index);
     void SetCurrentKey(const QString &keyText);
-    // The sum of one extent (height or width) of views fromIndex..toIndex, toIndex capped at the last.
-    int SumOf(int fromIndex, int toIndex, int (QWidget::*extent)() const) const;
     TQvNote *NoteByKeyText(const QString &keyText) const;
+    void RemoveAt(int index);
+    void RemoveLater(int index);
+    void DropRemovedLines();
+    void UpdateAt(int index);
+    // Gives line index its view, with the line's looks.
+    void AttachView(int index, QWidget *view);
+    // Views for the lines in sight, views that left it released or hidden, each moved to its place.
+    void Realize();
+    void EnsureTops() const;
+    void SelectionChanged();
 
     QPointer<TQvAppObj> m_appObj;
     std::vector<Line> m_views;
-    mutable QHash<QString, int> m_indexByKey;
-    mutable QHash<const QWidget *, int> m_indexByView;
+    // The key of every existing view's line.
+    QHash<QWidget *, int> m_viewKeys;
+    mutable QHash<int, int> m_indexByKey;
     mutable bool m_indexValid = true;
+    // m_tops[i] is the top of line i, the last entry the list's height.
+    mutable std::vector<int> m_tops;
+    mutable bool m_topsValid = false;
+    bool m_virtual = false;
+    int m_sightTop = 0;
+    int m_sightExtent = 0;
+    bool m_realizing = false;
     // Stored index minus shift is the line's index; lines taken from the front only change the shift.
     mutable int m_indexShift = 0;
     QString m_anchorKey;
@@ -246,6 +305,11 @@ private:
     bool m_inBulk = false;
     // A layout that bulk work passed over.
     bool m_layoutPending = false;
+    // A selection notice that bulk work passed over.
+    bool m_selectionPending = false;
+    // While DeleteNotes runs, removed lines wait for its end (RemoveLater).
+    bool m_deferRemoval = false;
+    int m_removedLines = 0;
     // The note list index of the note that RebuildViews is adding.
     int m_rebuildPosition = -1;
 
@@ -253,5 +317,6 @@ private:
     TQvNotifyEvent m_onEndUpdate;
     TQvNotifyEvent m_onChanged;
     TQvNotifyEvent m_onViewCreated;
+    TQvNotifyEvent m_onSelectionChanged;
     TQvBusyWindowFactory m_busyWindowFactory;
 };

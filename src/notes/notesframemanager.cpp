@@ -3,6 +3,8 @@
 #include "i18n/translator.h"
 #include "model/appobj.h"
 #include "model/note.h"
+#include "model/options.h"
+#include "model/settings.h"
 #include "notes/formnote.h"
 #include "notes/framenote.h"
 #include "notes/framenoteaccessible.h"
@@ -11,10 +13,14 @@
 
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr int SecondMs = 1000;
+// Frames kept for reuse beyond those in sight: more than a tall sight needs.
+constexpr size_t MaxPooledFrames = 200;
 
 // A time still to come at which the note's frame changes by itself: its alarm or snooze rings, its
 // caption turns to the highlight colour, its deadline line to the deadline colour. Once all of them
@@ -67,11 +73,18 @@ bool TQvNotesFrameManager::AcceptsNote(const TQvNote &) const
 
 QWidget *TQvNotesFrameManager::CreateView(TQvNote *note, int index)
 {
-    auto *frame = new TFrameNote(GetViewParent());
+    TFrameNote *frame = nullptr;
+    while (!frame && !m_pool.empty()) {
+        frame = m_pool.back();
+        m_pool.pop_back();
+    }
+    if (!frame) {
+        frame = new TFrameNote(GetViewParent());
+        frame->SetAppObj(AppObj());
+        frame->SetManager(this);
+        frame->SetupForHost();
+    }
     frame->setObjectName(QLatin1Char('F') + QString::number(note->Key()));
-    frame->SetAppObj(AppObj());
-    frame->SetManager(this);
-    frame->SetupForHost();
     frame->SetNote(note);
     QvControlTag::Set(frame, index);
     ViewCreated(frame);
@@ -79,6 +92,56 @@ QWidget *TQvNotesFrameManager::CreateView(TQvNote *note, int index)
     ArmTick();
     return frame;
 }
+
+void TQvNotesFrameManager::AddView(TQvNote *note)
+{
+    TQvNotesContainerManager::AddView(note);
+    m_nextRingKnown = false;
+    ArmTick();
+}
+
+void TQvNotesFrameManager::RefreshLine(int index)
+{
+    TQvNotesContainerManager::RefreshLine(index);
+    m_nextRingKnown = false;
+    ArmTick();
+}
+
+int TQvNotesFrameManager::HeightOfLine(int index) const
+{
+    const TQvNote *note = NoteAt(index);
+    if (!note || !note->Unfold())
+        return TFrameNote::FoldedHeight;
+    const TQvAppObj *app = AppObj();
+    return TFrameNote::ListHeight(app ? app->Options()->Settings()->InListNoteHeight() : 0);
+}
+
+bool TQvNotesFrameManager::NeedsView(const TQvNote &note) const
+{
+    return note.ShowOnDesktop();
+}
+
+bool TQvNotesFrameManager::KeepsView(const QWidget *view) const
+{
+    const auto *frame = qobject_cast<const TFrameNote *>(view);
+    return frame && frame->MustStay();
+}
+
+void TQvNotesFrameManager::ReleaseView(QWidget *view)
+{
+    // Its note is one without a frame from now on.
+    m_nextRingKnown = false;
+    auto *frame = qobject_cast<TFrameNote *>(view);
+    if (!frame || m_pool.size() >= MaxPooledFrames) {
+        FreeView(view);
+        return;
+    }
+    frame->hide();
+    frame->Recycle();
+    m_pool.emplace_back(frame);
+}
+
+void TQvNotesFrameManager::LayoutChanged() { }
 
 void TQvNotesFrameManager::RefreshView(QWidget *view)
 {
@@ -165,8 +228,8 @@ void TQvNotesFrameManager::TimerTick()
     // Ringing goes on without the tick (a frame blinks on its own timer); an idle list of notes
     // without times to come wakes nobody.
     for (int i = 0; i < Count(); ++i) {
-        const TFrameNote *frame = FrameAt(i);
-        if (frame && frame->Note() && TimeAhead(*frame->Note(), now)) {
+        const TQvNote *note = NoteAt(i);
+        if (note && TimeAhead(*note, now)) {
             ArmTick();
             return;
         }
@@ -175,11 +238,49 @@ void TQvNotesFrameManager::TimerTick()
 
 void TQvNotesFrameManager::Tick(TDateTime now)
 {
-    // Each check swallows its own failures; a frame freed by another's check is no longer listed.
+    // Each check swallows its own failures; a frame freed by another's check is no longer listed. A
+    // note without a frame shows nothing until its alarm rings, which takes a frame for the tray icon
+    // and the count; its colours are drawn when it gets a frame. Until the earliest ring of those
+    // notes comes, only the frames are checked.
+    if (now < NextFramelessRing()) {
+        std::vector<std::pair<int, QPointer<TFrameNote>>> frames;
+        for (QWidget *view : ExistingViews()) {
+            if (const int index = IndexOfView(view); index >= 0)
+                frames.emplace_back(index, static_cast<TFrameNote *>(view));
+        }
+        std::sort(frames.begin(), frames.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[index, frame] : frames) {
+            if (frame)
+                frame->OneSecondCheck(now);
+        }
+        return;
+    }
     for (int i = 0; i < Count(); ++i) {
-        if (TFrameNote *frame = FrameAt(i))
+        TFrameNote *frame = FrameAt(i);
+        if (!frame) {
+            const TQvNote *note = NoteAt(i);
+            if (!note || !TFrameNote::RingsAt(*note, now))
+                continue;
+            frame = static_cast<TFrameNote *>(EnsureView(i));
+        }
+        if (frame)
             frame->OneSecondCheck(now);
     }
+    m_nextRingKnown = false;
+}
+
+TDateTime TQvNotesFrameManager::NextFramelessRing()
+{
+    if (m_nextRingKnown)
+        return m_nextRing;
+    m_nextRing = std::numeric_limits<TDateTime>::infinity();
+    for (int i = 0; i < Count(); ++i) {
+        const TQvNote *note = ViewAt(i) ? nullptr : NoteAt(i);
+        if (note)
+            m_nextRing = std::min(m_nextRing, TFrameNote::RingTime(*note));
+    }
+    m_nextRingKnown = true;
+    return m_nextRing;
 }
 
 // ---- Texts and the main window's steps ----

@@ -12,10 +12,15 @@ class QAction;
 class QTimer;
 class TFrameNote;
 
-// The view manager of the main window's list: its views are list frames stacked in ViewParent, one
-// per note. It also runs the one tick a second that checks the alarms and colours of every frame, in
-// list order, aligned to the wall-clock second, so that no note needs a timer of its own while idle;
-// the tick runs while some note has a time still to come, and once after a note was added or changed.
+// The view manager of the main window's list: its views are list frames stacked in ViewParent. In a
+// virtual list the frames that leave the sight wait in a pool for the next lines that come into it;
+// the frame of a note on the desktop (it owns the note's window) and of a ringing note (its tray icon
+// and share of the alarm count) stays with its note, hidden while out of sight.
+//
+// It also runs the one tick a second that checks the alarms and colours of every note, in list order,
+// aligned to the wall-clock second, so that no note needs a timer of its own while idle; a note
+// without a frame whose alarm comes due gets one. The tick runs while some note has a time still to
+// come, and once after a note was added or changed.
 //
 // What only the main window can do (show itself as from the tray, scroll a frame into sight, the new
 // note and category editor commands) comes in through hooks; without them those steps are skipped.
@@ -41,6 +46,15 @@ public:
     TQvNote *NoteOfView(const QWidget *view) const override;
     void ShowViewSelected(QWidget *view, bool selected) override;
     void ShowViewCurrent(QWidget *view, bool current) override;
+    int HeightOfLine(int index) const override;
+    bool NeedsView(const TQvNote &note) const override;
+    bool KeepsView(const QWidget *view) const override;
+    void ReleaseView(QWidget *view) override;
+    // A frame folds as its note says; the line heights follow the notes' notices.
+    void LayoutChanged() override;
+    void AddView(TQvNote *note) override;
+    // Frames waiting for a line.
+    int PooledFrames() const { return int(m_pool.size()); }
 
     TFrameNote *FrameAt(int index) const;
     TFrameNote *FrameByKey(int key) const;
@@ -71,12 +85,18 @@ public:
 
 protected:
     void FreeView(QWidget *view) override;
+    void RefreshLine(int index) override;
 
 private:
     void ArmTick();
     void TimerTick();
+    // The earliest ring time of the notes without a frame, found again after a change.
+    TDateTime NextFramelessRing();
 
     QPointer<QWidget> m_viewParent;
+    std::vector<QPointer<TFrameNote>> m_pool;
+    TDateTime m_nextRing = 0;
+    bool m_nextRingKnown = false;
     QTimer *m_tick;
     std::function<void()> m_showMainWindow;
     std::function<void(TFrameNote *)> m_makeFrameVisible;

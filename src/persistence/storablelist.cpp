@@ -10,6 +10,7 @@
 
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QtEndian>
 #include <algorithm>
 #include <exception>
@@ -243,7 +244,19 @@ void TQvStorableList::FreeItems()
 {
     const TQvItemList items = std::exchange(m_items, {});
     m_byKey.clear();
-    qDeleteAll(items);
+    // An item leaves its owner's children as it goes, which costs nothing only at the front of them:
+    // the items go in the order they became children, since a sorted list's order differs and would
+    // make freeing 200,000 notes take seconds.
+    QSet<const QObject *> doomed(items.cbegin(), items.cend());
+    const QObjectList children = this->children();
+    for (QObject *child : children) {
+        if (doomed.remove(child))
+            delete child;
+    }
+    for (TQvStorableListItem *item : items) {
+        if (doomed.remove(item))
+            delete item;
+    }
 }
 
 bool TQvStorableList::HasEqualItem(const TQvStorableListItem *item) const
@@ -444,10 +457,15 @@ bool TQvStorableList::SortRange(int first, int last)
 {
     if (last < first || first < 0 || last >= Count())
         return false;
-    // Stable: an entry goes before an earlier one only when that one compares greater.
-    std::stable_sort(m_items.begin() + first, m_items.begin() + last + 1,
-        [this](const TQvStorableListItem *a, const TQvStorableListItem *b) { return CompareItems(b, a) > 0; });
+    SortItems(m_items.begin() + first, m_items.begin() + last + 1);
     return true;
+}
+
+void TQvStorableList::SortItems(TQvItemList::iterator first, TQvItemList::iterator last) const
+{
+    // Stable: an entry goes before an earlier one only when that one compares greater.
+    std::stable_sort(first, last,
+        [this](const TQvStorableListItem *a, const TQvStorableListItem *b) { return CompareItems(b, a) > 0; });
 }
 
 void TQvStorableList::Sort()

@@ -141,6 +141,9 @@ public:
     bool InSaveBatch() const { return m_batchDepth > 0; }
 
 protected:
+    // Stable sort of items by CompareItems; a list that can compare faster sorts its own way, with
+    // the same order.
+    virtual void SortItems(TQvItemList::iterator first, TQvItemList::iterator last) const;
     // The text of E001, raised when an item cannot be added.
     [[noreturn]] void ThrowDuplicateKey() const;
     [[noreturn]] void ThrowListFull() const;

@@ -26,15 +26,21 @@ bool HiddenFromReader(const QWidget *w)
 }
 
 // The widgets a screen reader meets in a panel: its own child widgets, less windows and menus (as
-// Qt's own panels have them) and less those hidden from the reader.
+// Qt's own panels have them) and less those hidden from the reader. The items of a list are its
+// shown children from the top down: a virtual list keeps the views out of sight hidden and gives them
+// to other items, so the order they were made in says nothing.
 QList<QWidget *> ReadChildren(const QWidget *panel)
 {
+    const bool list = panel->property(RoleProperty).toInt() == QAccessible::List;
     QList<QWidget *> children;
     for (QObject *o : panel->children()) {
         auto *w = qobject_cast<QWidget *>(o);
-        if (w && !w->isWindow() && !qobject_cast<QMenu *>(w) && !HiddenFromReader(w))
+        if (w && !w->isWindow() && !qobject_cast<QMenu *>(w) && !HiddenFromReader(w) && !(list && w->isHidden()))
             children.append(w);
     }
+    if (list)
+        std::stable_sort(
+            children.begin(), children.end(), [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
     return children;
 }
 

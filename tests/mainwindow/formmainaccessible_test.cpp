@@ -74,4 +74,47 @@ TEST_F(FormMainAccessibleTest, EveryButtonIsNamedInWordsAndTheNotesAreAList)
     EXPECT_EQ(items, (QStringList { QStringLiteral("Buy milk"), QStringLiteral("Call the bank") }));
 }
 
+// Of a long list the reader meets the notes in sight, from the top down, also once scrolling has
+// handed frames from one note to another.
+TEST_F(FormMainAccessibleTest, TheListsItemsAreTheNotesInSightInListOrder)
+{
+    app.NoteManager()->SetAutoSave(false);
+    for (int i = 0; i < 200; ++i) {
+        TQvNote *note = app.NoteManager()->NewNote();
+        note->SetNoteCaption(QStringLiteral("Note %1").arg(i, 3, 10, QLatin1Char('0')));
+        app.NoteManager()->Add(note);
+    }
+    TORVA_FormMain *main = Main();
+    const auto items = [main] {
+        QStringList names;
+        const QList<QAccessibleInterface *> lists
+            = AccessibleNodes(QAccessible::queryAccessibleInterface(main), QAccessible::List);
+        if (lists.size() == 1) {
+            for (QAccessibleInterface *item : AccessibleNodes(lists[0], QAccessible::ListItem))
+                names.append(item->text(QAccessible::Name));
+        }
+        return names;
+    };
+    // The names of the notes whose frames are shown, in the list's order.
+    const auto expected = [main] {
+        QStringList names;
+        TQvNotesFrameManager *views = main->NotesManager();
+        for (int i = 0; i < views->Count(); ++i) {
+            if (const TFrameNote *frame = views->FrameAt(i); frame && frame->isVisible())
+                names.append(frame->Note()->NoteCaption());
+        }
+        return names;
+    };
+    const QStringList top = items();
+    ASSERT_FALSE(top.isEmpty());
+    EXPECT_LT(top.size(), 40);
+    EXPECT_EQ(top.first(), QStringLiteral("Note 000"));
+    EXPECT_EQ(top, expected());
+    for (const int index : { 150, 40, 199 }) {
+        main->ScrollToIndex(index);
+        EXPECT_EQ(items(), expected()) << index;
+    }
+    EXPECT_TRUE(items().contains(QStringLiteral("Note 199")));
+}
+
 }

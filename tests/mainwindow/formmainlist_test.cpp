@@ -4,9 +4,12 @@
 #include "model/notemanager.h"
 #include "model/options.h"
 #include "model/settings.h"
+#include "model/utilities.h"
+#include "notes/alarmtrayicon.h"
 #include "notes/formnote.h"
 #include "notes/framenote.h"
 #include "notes/notesframemanager.h"
+#include "persistence/datetime.h"
 #include "windows/look.h"
 
 #include <QAction>
@@ -73,34 +76,42 @@ protected:
     TQvNoteManager &Notes() { return *app.NoteManager(); }
     TQvNotesFrameManager &Views() { return *main->NotesManager(); }
 
-    // Frames lie edge to edge from 0, as wide as the visible part, and the panel is as high as all.
+    // Frames lie edge to edge, as wide as the visible part, at the list's scroll position; every note
+    // in sight has its frame, and the bar spans the whole list.
     void ExpectLaidOut()
     {
+        QScrollBar *bar = main->ScrollBarNotes();
+        const int view = main->PanelNotesScroll()->height();
         int top = 0;
         for (int i = 0; i < Views().Count(); ++i) {
             const QWidget *frame = Views().ViewAt(i);
-            EXPECT_EQ(frame->y(), top) << "frame " << i;
-            EXPECT_EQ(frame->width(), main->PanelNotesScroll()->width()) << "frame " << i;
-            top += frame->height();
+            const int height = static_cast<TQvNote *>(Notes().ItemByIndex(i))->Unfold()
+                ? TFrameNote::ListHeight(app.Options()->Settings()->InListNoteHeight())
+                : TFrameNote::FoldedHeight;
+            const bool inSight = top - bar->value() < view && top + height - bar->value() > 0;
+            EXPECT_TRUE(frame || !inSight) << "frame " << i;
+            if (frame && frame->isVisible()) {
+                EXPECT_EQ(frame->y(), top - bar->value()) << "frame " << i;
+                EXPECT_EQ(frame->height(), height) << "frame " << i;
+                EXPECT_EQ(frame->width(), main->PanelNotesScroll()->width()) << "frame " << i;
+            }
+            top += height;
         }
-        EXPECT_EQ(main->PanelNote()->height(), top);
-        const int view = main->PanelNotesScroll()->height();
-        QScrollBar *bar = main->ScrollBarNotes();
+        EXPECT_EQ(Views().SumHeights(0, Views().Count() - 1), top);
         EXPECT_EQ(bar->isVisible(), top > view);
         if (top > view) {
             EXPECT_EQ(bar->maximum(), top - view);
             EXPECT_EQ(bar->pageStep(), view);
-        } else {
-            EXPECT_EQ(main->PanelNote()->y(), 0);
         }
-        EXPECT_EQ(main->PanelNote()->y(), -bar->value());
+        EXPECT_EQ(main->PanelNote()->y(), 0);
+        EXPECT_EQ(main->PanelNote()->height(), std::min(top - bar->value(), view));
     }
 
     // Where the frame at index is, relative to the visible part of the list.
     QRect InView(int index)
     {
-        const QWidget *frame = Views().ViewAt(index);
-        return frame->geometry().translated(0, main->PanelNote()->y());
+        const int top = Views().SumHeights(0, index - 1) - main->ScrollBarNotes()->value();
+        return { 0, top, main->PanelNotesScroll()->width(), Views().LineHeight(index) };
     }
 
     bool FullyInView(int index) { return main->PanelNotesScroll()->rect().contains(InView(index)); }
@@ -327,6 +338,8 @@ TEST_F(FormMainListTest, DeleteAsksThenDeletesEverySelectedNote)
     EXPECT_EQ(left, (QStringList { QStringLiteral("Note 00"), QStringLiteral("Note 03"), QStringLiteral("Note 05") }));
     EXPECT_EQ(Views().Count(), 3);
     ExpectLaidOut();
+    // The count follows once the deletion is over.
+    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("3 notes, 0 selected"));
 
     // The Delete key in the quick-locate box empties the box and asks nothing.
     Views().SelectAll(false);
@@ -337,6 +350,19 @@ TEST_F(FormMainListTest, DeleteAsksThenDeletesEverySelectedNote)
     EXPECT_TRUE(main->EditQuickSearch()->text().isEmpty());
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(Notes().Count(), 3);
+}
+
+// The count is fitted to the status bar as it is laid out, not as it was before the window showed.
+TEST_F(FormMainListTest, TheSelectionCountFitsTheBarAsShown)
+{
+    folder.Write(
+        QStringLiteral("Language/Default.qvlp"), "[Strings]\r\nS002=Orvella\r\nS023=Notes: %d, selected: %d\r\n");
+    Notes().SetAutoSave(false);
+    for (int i = 0; i < 100000; ++i)
+        Notes().AddItem(Notes().NewNote());
+    Main();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->LabelSelect()->text().toStdString(), "Notes: 100000, selected: 0");
 }
 
 TEST_F(FormMainListTest, MovingByHandTurnsSortingOff)
@@ -685,14 +711,14 @@ TEST_F(FormMainListTest, APressOnTheEmptyListUnselectsUnlessTheRightButtonIsDown
     QTest::mouseClick(main->PanelNotesScroll(), Qt::LeftButton, {}, empty);
     EXPECT_TRUE(Selected().isEmpty());
 
-    // The selection count runs only while the window is shown.
+    // The selection count follows every change at once, with no timer, also while the window is hidden.
     EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("2 notes, 0 selected"));
     main->hide();
     Views().SelectAll(false);
-    QTest::qWait(450);
-    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("2 notes, 0 selected"));
-    main->show();
     EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("2 notes, 2 selected"));
+    main->show();
+    AddNote(QStringLiteral("Third"));
+    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("3 notes, 2 selected"));
 }
 
 // The hint line follows the pointer within a note frame, part by part, as it does over the tool bar.
@@ -726,6 +752,297 @@ TEST_F(FormMainListTest, ShutDownFreesEveryFrameBeforeTheProgramEnds)
     QPointer<QWidget> frame = Views().ViewAt(0);
     main->ShutDown();
     EXPECT_TRUE(frame.isNull());
+}
+
+// ---- The virtual list: frames only for the notes in sight ----
+
+class FormMainVirtualListTest : public FormMainListTest
+{
+protected:
+    static constexpr int Many = 400;
+
+    ~FormMainVirtualListTest() override { QvDateTime::SetNowFunction(nullptr); }
+
+    // Many notes made before the window, saved once.
+    void AddMany(const std::function<void(int, TQvNote &)> &shape = {})
+    {
+        Notes().SetAutoSave(false);
+        for (int i = 0; i < Many; ++i) {
+            TQvNote *note = Notes().NewNote();
+            note->SetNoteCaption(QStringLiteral("Note %1").arg(i, 3, 10, QLatin1Char('0')));
+            note->SetUnfold(i % 3 != 0);
+            if (shape)
+                shape(i, *note);
+            Notes().Add(note);
+        }
+        Notes().SetAutoSave(true);
+    }
+
+    TFrameNote *FrameAt(int index) { return Views().FrameAt(index); }
+
+    // Every frame shows the note of its line; lines far from the sight have none.
+    void ExpectFramesMatchTheirLines()
+    {
+        // Frames are kept half a sight above and below it.
+        const int sight = main->PanelNotesScroll()->height();
+        const int margin = sight / 2;
+        for (int i = 0; i < Views().Count(); ++i) {
+            TFrameNote *frame = FrameAt(i);
+            const QRect place = InView(i);
+            if (frame) {
+                EXPECT_EQ(frame->Note(), NoteAt(i)) << "line " << i;
+                EXPECT_EQ(frame->objectName(), QStringLiteral("F%1").arg(NoteAt(i)->Key())) << "line " << i;
+                EXPECT_EQ(frame->SelectedLook(), Views().IsSelected(i)) << "line " << i;
+            } else {
+                EXPECT_TRUE(place.bottom() < -margin || place.top() > sight + margin)
+                    << "line " << i << " near the sight";
+            }
+        }
+    }
+};
+
+TEST_F(FormMainVirtualListTest, FramesExistOnlyNearTheSightAndAreReusedWhileScrolling)
+{
+    AddMany();
+    Main();
+    ExpectLaidOut();
+    ExpectFramesMatchTheirLines();
+    const QList<QWidget *> first = Views().ExistingViews();
+    EXPECT_LT(first.size(), 30);
+    // The bar spans the whole list by height: folded and unfolded lines summed.
+    const int unfolded = TFrameNote::ListHeight(app.Options()->Settings()->InListNoteHeight());
+    const int folded = (Many + 2) / 3;
+    EXPECT_EQ(Views().SumHeights(0, Many - 1), folded * TFrameNote::FoldedHeight + (Many - folded) * unfolded);
+
+    // Page after page, then jumps: the frames that left the sight show the notes that came into it.
+    QScrollBar *bar = main->ScrollBarNotes();
+    QSet<QWidget *> seen(first.begin(), first.end());
+    for (int step = 0; step < 12; ++step) {
+        bar->setValue(bar->value() + bar->pageStep());
+        for (QWidget *frame : Views().ExistingViews())
+            seen.insert(frame);
+    }
+    for (int position : { bar->maximum(), bar->maximum() / 2, 0, bar->maximum() / 3 }) {
+        bar->setValue(position);
+        ExpectLaidOut();
+        ExpectFramesMatchTheirLines();
+        for (QWidget *frame : Views().ExistingViews())
+            seen.insert(frame);
+    }
+    EXPECT_LT(seen.size(), 2 * first.size() + 2) << "frames are made anew instead of reused";
+
+    // Sorting reorders the lines; the frames in sight show the notes now there.
+    app.Options()->Settings()->SetSortBy(1);
+    app.Options()->Settings()->SetSortDown(1);
+    Notes().Sort();
+    EXPECT_EQ(NoteAt(0)->NoteCaption(), QStringLiteral("Note 399"));
+    ExpectLaidOut();
+    ExpectFramesMatchTheirLines();
+}
+
+TEST_F(FormMainVirtualListTest, SelectionCurrentAndAnchorHoldForNotesOutOfSight)
+{
+    AddMany();
+    Main();
+    main->PanelNotesScroll()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->PanelNotesScroll()->hasFocus(); }));
+    Views().ClickLine(2, false, false, false);
+
+    // Shift+End from the anchor far down the list: every note between is selected, most of them
+    // without a frame, and the last is current, in sight with its ring.
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(Views().SelectedCount(), Many - 2);
+    EXPECT_EQ(Views().CurrentIndex(), Many - 1);
+    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("%1 notes, %2 selected").arg(Many).arg(Many - 2));
+    ASSERT_TRUE(FrameAt(Many - 1));
+    EXPECT_TRUE(FullyInView(Many - 1));
+    EXPECT_TRUE(FrameAt(Many - 1)->FocusRingShown());
+    EXPECT_FALSE(FrameAt(1)) << "the top of the list is out of sight";
+    ExpectFramesMatchTheirLines();
+
+    // Back at the top the frames show the selection of their lines; the anchor is still note 2.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(Views().CurrentIndex(), 0);
+    ExpectFramesMatchTheirLines();
+    EXPECT_TRUE(FrameAt(0)->FocusRingShown());
+    EXPECT_FALSE(FrameAt(Many - 1));
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), QList<int>({ 1, 2 }));
+
+    // Page Down goes by the heights of the lines, framed or not; Ctrl+A and Esc reach every line.
+    Key(Qt::Key_PageDown);
+    const int paged = Views().CurrentIndex();
+    EXPECT_EQ(paged, Views().PageFrom(1, 1, main->PanelNotesScroll()->height()));
+    EXPECT_TRUE(FullyInView(paged));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Views().SelectedCount(), Many);
+    ExpectFramesMatchTheirLines();
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Views().SelectedCount(), 0);
+    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("%1 notes, 0 selected").arg(Many));
+
+    // A command on the selection reaches notes without a frame: fold every note.
+    Views().SelectAll(false);
+    Views().ApplyUnfold(false, false, false);
+    for (int i = 0; i < Many; ++i)
+        ASSERT_FALSE(NoteAt(i)->Unfold()) << i;
+    EXPECT_EQ(Views().SumHeights(0, Many - 1), Many * TFrameNote::FoldedHeight);
+    ExpectLaidOut();
+}
+
+// The list scrolled while an editor is up: the edited note keeps its frame, and the edit reaches it.
+TEST_F(FormMainVirtualListTest, AnEditedNoteKeepsItsFrameWhileTheListScrolls)
+{
+    AddMany();
+    Main();
+    main->PanelNotesScroll()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->PanelNotesScroll()->hasFocus(); }));
+    Key(Qt::Key_Down);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(OpenEditor(QStringLiteral("LabelCaptionE")));
+    TFrameNote *edited = FrameAt(1);
+    for (int index : { Many - 1, Many / 2, 0, Many - 1 })
+        main->ScrollToIndex(index);
+    EXPECT_EQ(FrameAt(1), edited);
+    ASSERT_NO_FATAL_FAILURE(EditWith(QStringLiteral("LabelCaptionE"), QStringLiteral("Renamed"), Qt::Key_Return));
+    EXPECT_EQ(NoteAt(1)->NoteCaption(), QStringLiteral("Renamed"));
+    EXPECT_EQ(NoteAt(Many - 1)->NoteCaption(), QStringLiteral("Note %1").arg(Many - 1));
+    // Once closed, the frame is free again for the notes in sight.
+    main->ScrollToIndex(Many / 2);
+    EXPECT_FALSE(FrameAt(1));
+}
+
+// Deleting many notes, in sight and out of it: the lines go at the end of the deletion, and the
+// keys go on at the note after the current one.
+TEST_F(FormMainVirtualListTest, DeletingManyNotesKeepsTheLinesAndTheCurrentNoteRight)
+{
+    AddMany();
+    Main();
+    Views().MoveCurrentTo(5, TQvNotesContainerManager::KeyMove::Select);
+    QList<int> keys;
+    QStringList left;
+    for (int i = 0; i < Many; ++i) {
+        if ((i >= 3 && i <= 7) || i % 7 == 0)
+            keys.append(NoteAt(i)->Key());
+        else
+            left.append(NoteAt(i)->NoteCaption());
+    }
+    const QString after = NoteAt(8)->NoteCaption();
+    Views().DeleteNotes(keys);
+    ASSERT_EQ(Views().Count(), left.size());
+    for (int i = 0; i < Views().Count(); ++i) {
+        ASSERT_EQ(Views().NoteAt(i)->NoteCaption(), left[i]) << i;
+        ASSERT_EQ(Views().IndexOfKey(NoteAt(i)->Key()), i);
+    }
+    EXPECT_EQ(Views().NoteAt(Views().CurrentIndex())->NoteCaption(), after);
+    EXPECT_EQ(Views().SelectedCount(), 0);
+    EXPECT_EQ(main->LabelSelect()->text(), QStringLiteral("%1 notes, 0 selected").arg(left.size()));
+    ExpectLaidOut();
+    ExpectFramesMatchTheirLines();
+}
+
+TEST_F(FormMainVirtualListTest, QuickLocateFindsANoteOutOfSightAndBringsItUp)
+{
+    AddMany();
+    Main();
+    main->EditQuickSearch()->setFocus();
+    QTest::keyClicks(main->EditQuickSearch(), QStringLiteral("note 37"));
+    EXPECT_EQ(Selected(), QList<int> { 370 });
+    ASSERT_TRUE(FrameAt(370));
+    EXPECT_EQ(InView(370).top(), 0);
+    EXPECT_TRUE(FrameAt(370)->SelectedLook());
+    ExpectFramesMatchTheirLines();
+}
+
+TEST_F(FormMainVirtualListTest, ANoteOutOfSightThatStartsRingingGetsAFrameAndItsTrayIcon)
+{
+    static TDateTime now = 46000.5;
+    QvDateTime::SetNowFunction([] { return now; });
+    const TDateTime minute = 1.0 / 1440;
+    constexpr int Ringing = 300;
+    AddMany([&](int i, TQvNote &note) {
+        if (i != Ringing)
+            return;
+        note.SetDeadline(now + 2 * minute);
+        note.SetAlarmWhenDeadline(true);
+        note.SetAlarmDateTime(now + minute);
+    });
+    Main();
+    EXPECT_FALSE(FrameAt(Ringing));
+    Views().Tick(now);
+    EXPECT_FALSE(FrameAt(Ringing)) << "nothing rings yet";
+
+    now += 1.5 * minute;
+    Views().Tick(now);
+    TFrameNote *frame = FrameAt(Ringing);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->Alarming());
+    ASSERT_TRUE(frame->TrayAlarm());
+    EXPECT_TRUE(frame->TrayAlarm()->Running());
+    EXPECT_EQ(app.Utilities()->AlarmCount(), 1);
+    EXPECT_FALSE(frame->isVisible()) << "out of sight";
+
+    // Scrolling past keeps the ringing frame with its note.
+    main->ScrollToIndex(Ringing);
+    EXPECT_EQ(FrameAt(Ringing), frame);
+    EXPECT_TRUE(frame->isVisible());
+    main->ScrollToIndex(0);
+    EXPECT_EQ(FrameAt(Ringing), frame);
+
+    // Stopped, its frame goes back to the others and the count falls.
+    frame->ActionStopAlarmExecute();
+    EXPECT_EQ(app.Utilities()->AlarmCount(), 0);
+    EXPECT_FALSE(FrameAt(Ringing));
+
+    // A note without a frame given an alarm after the ticks began rings when it comes.
+    Views().Tick(now);
+    constexpr int Later = 320;
+    TQvNote copy(&Notes());
+    copy.Assign(*NoteAt(Later));
+    copy.SetDeadline(now + 2 * minute);
+    copy.SetAlarmWhenDeadline(true);
+    copy.SetAlarmDateTime(now + minute);
+    Notes().Update(&copy);
+    Views().Tick(now);
+    EXPECT_FALSE(FrameAt(Later));
+    now += 1.5 * minute;
+    Views().Tick(now);
+    ASSERT_TRUE(FrameAt(Later));
+    EXPECT_TRUE(FrameAt(Later)->Alarming());
+    EXPECT_EQ(app.Utilities()->AlarmCount(), 1);
+}
+
+TEST_F(FormMainVirtualListTest, ANoteOnTheDesktopKeepsItsWindowOutOfSight)
+{
+    constexpr int OnDesktop = 350;
+    AddMany([](int i, TQvNote &note) { note.SetShowOnDesktop(i == OnDesktop); });
+    Main();
+    QPointer<TFrameNote> frame = FrameAt(OnDesktop);
+    ASSERT_TRUE(frame) << "a desktop note has its list frame from the start";
+    QPointer<TFormNote> window = frame->DesktopWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(frame->isVisible());
+
+    QScrollBar *bar = main->ScrollBarNotes();
+    for (int position : { bar->maximum(), 0, bar->maximum() / 2, 0 }) {
+        bar->setValue(position);
+        EXPECT_EQ(FrameAt(OnDesktop), frame.data());
+        EXPECT_EQ(frame->DesktopWindow(), window.data());
+        EXPECT_TRUE(window->isVisible());
+    }
+
+    // Selecting the note out of sight shows on its window.
+    Views().SetSelected(OnDesktop, true, true);
+    EXPECT_TRUE(window->FrameNote()->SelectedLook());
+
+    // A batch command that puts frameless notes on the desktop gives them their frames and windows.
+    Views().SetSelected(OnDesktop + 10, true, true);
+    Views().ApplyShowOnDesktop(true, false, false);
+    TFrameNote *other = FrameAt(OnDesktop + 10);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->DesktopWindow());
+    EXPECT_TRUE(other->DesktopWindow()->isVisible());
 }
 
 }

@@ -4,6 +4,8 @@
 #include "platform/inifile.h"
 
 #include <QFile>
+#include <algorithm>
+#include <random>
 
 #include "model/modelfixture.h"
 
@@ -226,6 +228,38 @@ TEST_F(NoteTest, SortKeysInBothDirections)
     Notes().Sort();
     EXPECT_EQ(Captions(), before);
     EXPECT_TRUE(windows.notices.isEmpty());
+}
+
+// The sort by caption takes a faster road than comparing note by note; its order must be the one
+// the comparison of the notes gives, equal captions in their old order, in both directions.
+TEST_F(NoteTest, SortByCaptionKeepsTheOrderOfTheNoteComparison)
+{
+    // Pieces that meet the edges: folded letters, a prefix of another, long shared beginnings, a
+    // character outside the code page above U+FF00, NUL, accents and ties.
+    const QStringList pieces = { QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("ab"), QStringLiteral("_"),
+        QStringLiteral("\u00e9"), QStringLiteral("\uff21"), QString(QChar(0)), QStringLiteral("Meeting about the "),
+        QStringLiteral("z"), QStringLiteral(" ") };
+    Notes().SetAutoSave(false);
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<qsizetype> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 6);
+    for (int i = 0; i < 600; ++i) {
+        QString caption;
+        for (int n = length(rng); n > 0; --n)
+            caption += pieces[piece(rng)];
+        AddNote(caption);
+    }
+    Settings().SetSortBy(1);
+    for (const int down : { 0, 1, 0 }) {
+        Settings().SetSortDown(down);
+        TQvItemList expected = Notes().Items();
+        std::stable_sort(
+            expected.begin(), expected.end(), [this](const TQvStorableListItem *a, const TQvStorableListItem *b) {
+                return Notes().CompareItems(b, a) > 0;
+            });
+        Notes().Sort();
+        ASSERT_EQ(Notes().Items(), expected) << "descending " << down;
+    }
 }
 
 TEST_F(NoteTest, DeletingOneNoteErasesItsPlacementButDeletingManyDoesNot)

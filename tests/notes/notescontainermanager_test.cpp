@@ -419,16 +419,16 @@ TEST_F(NotesContainerManagerTest, ClicksFollowTheSelectionRules)
     // Ctrl-click on the only selected view unselects it; the anchor is still set to it.
     views.ClickView(view(6), true, false, false);
     EXPECT_EQ(views.SelectedCount(), 0);
-    EXPECT_EQ(views.FirstSelectedView(), nullptr);
+    EXPECT_EQ(views.FirstSelectedIndex(), -1);
     EXPECT_EQ(views.AnchorKey(), key(6));
 
     // An anchor whose view is gone counts as view 0.
     Notes().Delete(Notes().NoteAt(6));
     views.ClickView(view(2), false, true, false);
     EXPECT_EQ(Selected(), QList<int>({ 0, 1, 2 }));
-    EXPECT_EQ(views.FirstSelectedView(), view(0));
-    EXPECT_EQ(views.GetViews(false), QList<QWidget *>({ view(0), view(1), view(2) }));
-    EXPECT_EQ(views.GetViews(true).size(), 8);
+    EXPECT_EQ(views.FirstSelectedIndex(), 0);
+    EXPECT_EQ(views.GetNotes(false), QList<TQvNote *>({ views.NoteAt(0), views.NoteAt(1), views.NoteAt(2) }));
+    EXPECT_EQ(views.GetNotes(true).size(), 8);
 
     // A view that is no view of the manager changes nothing.
     QWidget stranger;
@@ -509,7 +509,6 @@ TEST_F(NotesContainerManagerTest, SumsAddTheRangeCappedAtTheLastView)
     EXPECT_EQ(views.SumHeights(0, 100), 60);
     EXPECT_EQ(views.SumHeights(1, 1), 20);
     EXPECT_EQ(views.SumHeights(2, 1), 0);
-    EXPECT_EQ(views.SumWidths(0, 2), 300);
 }
 
 TEST_F(NotesContainerManagerTest, ApplyToNotesIsOneBatchThatAnnouncesOnlyChangedNotes)
