@@ -11,6 +11,7 @@ class QEventLoop;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScreen;
 class QTimer;
 class QWindow;
 class TQvAppObj;
@@ -252,6 +253,11 @@ private:
     void ResizeTick();
     void AutoHideTick();
     void UpdateAutoHideTimer();
+    // ClampToScreen on the window's own rectangle, moving it where that says.
+    void ClampInPlace();
+    void FollowPrimaryScreen(QScreen *screen);
+    void PrimaryScreenResized();
+    void LetCaptionGo();
     void UpdateInSight();
     // The cursor is inside: a scrolled-out window comes back and is armed again.
     void CursorCameIn();
@@ -284,6 +290,9 @@ private:
     bool m_firstShow = true;
     bool m_destroyed = false;
     bool m_scrollOutArmed = false;
+    // The cursor is inside the window, as its enter and leave events tell.
+    bool m_cursorInside = false;
+    QMetaObject::Connection m_primaryScreenConnection;
     int m_savedPriority = 0;
     bool m_priorityPushed = false;
     QPoint m_dragOrigin;
