@@ -19,6 +19,7 @@
 #include "windows/glyphlabel.h"
 #include "windows/help.h"
 #include "windows/look.h"
+#include "windows/obscuredwatch.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -182,6 +183,7 @@ void TQvForm::FormDestroy()
     }
     for (QTimer *t : findChildren<QTimer *>())
         t->stop();
+    QvObscuredWatch::Unwatch(std::exchange(m_obscuredWatch, 0));
     if (m_modalLoop)
         m_modalLoop->quit();
     if (TQvAppObj *app = AppObj()) {
@@ -1022,6 +1024,7 @@ void TQvForm::SetBypassManager(bool bypass)
     // The manager takes a window on, or lets it go, only when it is mapped; a window it has just seen
     // unmapped may still be in its hands for a moment. A new native window has no such past.
     m_remapping = true;
+    QvObscuredWatch::Unwatch(std::exchange(m_obscuredWatch, 0));
     const bool withoutActivating = testAttribute(Qt::WA_ShowWithoutActivating);
     // Coming back must not take the keyboard from the program the user is working in.
     setAttribute(Qt::WA_ShowWithoutActivating, true);
@@ -1034,8 +1037,30 @@ void TQvForm::SetBypassManager(bool bypass)
     m_remapping = false;
     // The new native window hears of the cursor over it from an enter event of its own.
     m_cursorInside = false;
+    if (bypass)
+        m_obscuredWatch = QvObscuredWatch::Watch(windowHandle(), [this] { OutWindowCovered(); });
     if (m_formPriority == 2)
         raise();
+}
+
+// Out of the manager's care, an out window is kept above the others by the program itself: raised
+// when something covers it, at most once in SnapSensitivity, so that two out windows over each
+// other do not take turns without end.
+void TQvForm::OutWindowCovered()
+{
+    if (!m_snapped || !m_bypassing || m_formPriority != 2 || !isVisible() || m_destroyed)
+        return;
+    const qint64 wait = m_lastOutRaise.isValid() ? SnapInterval() - m_lastOutRaise.elapsed() : 0;
+    if (wait <= 0) {
+        m_lastOutRaise.start();
+        QvObscuredWatch::RaiseNow(windowHandle());
+    } else if (!m_outRaiseDue) {
+        m_outRaiseDue = true;
+        QTimer::singleShot(int(wait), this, [this] {
+            m_outRaiseDue = false;
+            OutWindowCovered();
+        });
+    }
 }
 
 bool TQvForm::Sliding() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFlags>
 #include <QList>
 #include <QPoint>
@@ -258,6 +259,7 @@ private:
     void FollowPrimaryScreen(QScreen *screen);
     void PrimaryScreenResized();
     void LetCaptionGo();
+    void OutWindowCovered();
     void UpdateInSight();
     // The cursor is inside: a scrolled-out window comes back and is armed again.
     void CursorCameIn();
@@ -293,6 +295,9 @@ private:
     // The cursor is inside the window, as its enter and leave events tell.
     bool m_cursorInside = false;
     QMetaObject::Connection m_primaryScreenConnection;
+    quintptr m_obscuredWatch = 0;
+    QElapsedTimer m_lastOutRaise;
+    bool m_outRaiseDue = false;
     int m_savedPriority = 0;
     bool m_priorityPushed = false;
     QPoint m_dragOrigin;
