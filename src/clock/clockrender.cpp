@@ -174,6 +174,11 @@ void TQvClockRender::ThrowNoClock() const
 
 void TQvClockRender::RenderAll()
 {
+    RenderAllAt(QvDateTime::Now());
+}
+
+void TQvClockRender::RenderAllAt(TDateTime at)
+{
     if (!m_defaultClockTheme)
         return;
     // Copied: drawing may run code that registers or unregisters images.
@@ -181,7 +186,7 @@ void TQvClockRender::RenderAll()
     for (TQvClockImage *image : images) {
         if (!image)
             ThrowNoClock();
-        RenderImage(image);
+        RenderThemeAt(image, m_defaultClockTheme, at);
     }
 }
 
@@ -193,6 +198,11 @@ void TQvClockRender::RenderImage(TQvClockImage *image)
 }
 
 void TQvClockRender::RenderTheme(TQvClockImage *image, const TQvCClock *theme)
+{
+    RenderThemeAt(image, theme, QvDateTime::Now());
+}
+
+void TQvClockRender::RenderThemeAt(TQvClockImage *image, const TQvCClock *theme, TDateTime at)
 {
     const qsizetype index = IndexOf(image);
     if (index < 0 || !theme)
@@ -216,7 +226,7 @@ void TQvClockRender::RenderTheme(TQvClockImage *image, const TQvCClock *theme)
     {
         QPainter painter(&frame);
         for (int i = 0; i < theme->Count(); ++i)
-            DrawPart(painter, *theme->PartAt(i));
+            DrawPart(painter, *theme->PartAt(i), at);
     }
     m_flashPhase = !m_flashPhase;
 }
@@ -238,10 +248,9 @@ void TQvClockRender::TakeSnapshot(TQvClockImage &image, QImage &background)
     parent->render(&background, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
 }
 
-void TQvClockRender::DrawPart(QPainter &painter, const TQvCClockPart &part) const
+void TQvClockRender::DrawPart(QPainter &painter, const TQvCClockPart &part, TDateTime now) const
 {
     const QImage copy = WorkingCopy(part.ImageBitmap(), part.PartEffect() == TQvCPartEffect::speRotateTime ? 1 : 0);
-    const TDateTime now = QvDateTime::Now();
     const int ms = TQvUtilities::MillisecondsOfDay(now);
     const QPoint position = TQvUtilities::UnpackPoint(part.Position());
     switch (part.PartEffect()) {

@@ -2,6 +2,7 @@
 
 #include "clock/theme/cclock.h"
 #include "persistence/component.h"
+#include "persistence/datetime.h"
 
 #include <QImage>
 #include <QList>
@@ -39,9 +40,11 @@ public:
     void UnregisterImage(TQvClockImage *image);
     // In registration order; an image destroyed while registered stays as a null entry.
     QList<TQvClockImage *> RegisteredImages() const;
-    // Draws the default theme on every registered image in order. Without a default theme it does
-    // nothing; a null entry raises E002 (the images before it have been drawn).
+    // Draws the default theme on every registered image in order, as it is now. Without a default
+    // theme it does nothing; a null entry raises E002 (the images before it have been drawn).
     void RenderAll();
+    // The same, at the given time: a clock drawn once a second shows the second that has begun.
+    void RenderAllAt(TDateTime at);
     // Raises E002 without a default theme.
     void RenderImage(TQvClockImage *image);
     // Composes theme on a registered image (E002 for an image that is not registered or no theme).
@@ -50,6 +53,7 @@ public:
     void RenderTheme(TQvClockImage *image, const TQvCClock *theme);
 
 private:
+    void RenderThemeAt(TQvClockImage *image, const TQvCClock *theme, TDateTime at);
     struct Entry
     {
         QPointer<TQvClockImage> image;
@@ -59,7 +63,8 @@ private:
     qsizetype IndexOf(const TQvClockImage *image) const;
     [[noreturn]] void ThrowNoClock() const;
     static void TakeSnapshot(TQvClockImage &image, QImage &background);
-    void DrawPart(QPainter &painter, const TQvCClockPart &part) const;
+    // Every layer of one drawing at the same time, so that the hands agree.
+    void DrawPart(QPainter &painter, const TQvCClockPart &part, TDateTime now) const;
 
     QList<Entry> m_images;
     QPointer<TQvCClock> m_defaultClockTheme;

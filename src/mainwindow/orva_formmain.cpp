@@ -30,6 +30,7 @@
 #include "notes/noteicons.h"
 #include "notes/notesframemanager.h"
 #include "persistence/colors.h"
+#include "persistence/datetime.h"
 #include "persistence/error.h"
 #include "persistence/windowservices.h"
 #include "windows/captionart.h"
@@ -214,7 +215,14 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
     connect(this, &TQvForm::ResizeUp, this, [this] { m_imageClock->SetTag(0); });
     m_timerTime = new QTimer(this);
     m_timerTime->setObjectName(QStringLiteral("TimerTime"));
-    connect(m_timerTime, &QTimer::timeout, this, &TORVA_FormMain::ClockTick);
+    // Set for each second anew: a repeating timer drifts off the second, and a coarse one may wake
+    // just before it and draw the second that has passed.
+    m_timerTime->setSingleShot(true);
+    m_timerTime->setTimerType(Qt::PreciseTimer);
+    connect(m_timerTime, &QTimer::timeout, this, [this] {
+        ClockTick();
+        ArmClock();
+    });
 
     CreateList();
     CreateExchange();
@@ -352,10 +360,7 @@ void TORVA_FormMain::changeEvent(QEvent *event)
     // of what lies under it is taken again, once the caption has its new look.
     QTimer::singleShot(0, this, [this] {
         m_imageClock->SetTag(0);
-        if (TQvAppObj *app = AppObj()) {
-            if (TQvClockRender *render = TQvClockRender::Of(app))
-                render->RenderAll();
-        }
+        ClockTick();
     });
 }
 
@@ -589,7 +594,7 @@ void TORVA_FormMain::InitOnce()
     if (TQvClockRender *render = TQvClockRender::Of(AppObj())) {
         render->RegisterImage(m_imageClock);
         if (const TQvCClock *theme = render->DefaultClockTheme())
-            m_timerTime->setInterval(theme->ClockInfo()->RefreshFrequency());
+            m_refreshFrequency = theme->ClockInfo()->RefreshFrequency();
     }
     // The sound follows the ringing alarms also while the window, and with it the clock, is hidden.
     connect(AppObj()->Utilities(), &TQvUtilities::AlarmCountChanged, this, &TORVA_FormMain::UpdateAlarmSound);
@@ -598,9 +603,28 @@ void TORVA_FormMain::InitOnce()
     if (!TrayAvailable())
         TellNoTray();
     ClockTick();
-    if (isVisible() && m_timerTime->interval() > 0)
-        m_timerTime->start();
+    ArmClock();
     UpdateSelectCount();
+}
+
+int TORVA_FormMain::MsToNextClockTick(qint64 msSinceEpoch, int refreshFrequency)
+{
+    if (refreshFrequency <= 0)
+        return -1;
+    // A faster refresh would draw the same whole second again.
+    const qint64 period = qMax<qint64>(1, (refreshFrequency + 999) / 1000) * 1000;
+    const qint64 intoPeriod = ((msSinceEpoch % period) + period) % period;
+    return int(period - intoPeriod);
+}
+
+void TORVA_FormMain::ArmClock()
+{
+    const int due = MsToNextClockTick(QDateTime::currentMSecsSinceEpoch(), m_refreshFrequency);
+    if (due < 0 || !InSight()) {
+        m_timerTime->stop();
+        return;
+    }
+    m_timerTime->start(due);
 }
 
 void TORVA_FormMain::ClockTick()
@@ -609,16 +633,19 @@ void TORVA_FormMain::ClockTick()
     if (!app)
         return;
     try {
+        // The second that has begun, for the hands, the date line and the hint alike.
+        QDateTime now = QvDateTime::ToQDateTime(QvDateTime::Now());
+        now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
         const QLocale locale;
         const QString subTitle = TQvTranslator::FormatText(
-            app->Translate(QString(QvKeys::S001)), { locale.toString(QDate::currentDate(), QLocale::ShortFormat) });
+            app->Translate(QString(QvKeys::S001)), { locale.toString(now.date(), QLocale::ShortFormat) });
         // The date changes once a day; the label is not laid out again on every tick.
         if (SubTitle() != subTitle)
             SetSubTitle(subTitle);
         if (TQvClockRender *render = TQvClockRender::Of(app))
-            render->RenderAll();
-        QvControlHint::Set(m_imageClock,
-            locale.toString(QTime::currentTime(), DeadlineTimeFormat(locale, DeadlineTimeLength::WithSeconds)));
+            render->RenderAllAt(QvDateTime::FromQDateTime(now));
+        QvControlHint::Set(
+            m_imageClock, locale.toString(now.time(), DeadlineTimeFormat(locale, DeadlineTimeLength::WithSeconds)));
         UpdateAlarmSound();
     } catch (const EQvError &) {
         // A theme that cannot be drawn fails every tick; the window goes on without its clock.
@@ -648,9 +675,9 @@ void TORVA_FormMain::InSightChanged(bool inSight)
     }
     if (!Initialized())
         return;
-    if (m_timerTime->interval() > 0) {
+    if (m_refreshFrequency > 0) {
         ClockTick();
-        m_timerTime->start();
+        ArmClock();
     }
 }
 

@@ -106,8 +106,12 @@ public:
 
     TQvClockImage *ImageClock() const { return m_imageClock; }
     QTimer *TimerTime() const { return m_timerTime; }
-    // One clock tick: date line, clock, time hint and the alarm sound.
+    // One clock tick: date line, clock, time hint and the alarm sound, as of the second that has begun.
     void ClockTick();
+    // Milliseconds from the given time until the next clock tick: the clock shows whole seconds, so it
+    // ticks as each second begins (as every n-th one for a theme that refreshes every n seconds); -1
+    // for a theme that never refreshes.
+    static int MsToNextClockTick(qint64 msSinceEpoch, int refreshFrequency);
     // Loops the alarm sound while any alarm rings and stops it when none does.
     void UpdateAlarmSound();
 
@@ -166,6 +170,8 @@ protected:
     void LabelMinimizeClick() override;
     void AfterShow() override;
     void InSightChanged(bool inSight) override;
+    // Sets the clock timer for the next second while the clock can be seen.
+    void ArmClock();
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -240,6 +246,7 @@ private:
 
     TQvClockImage *m_imageClock;
     QTimer *m_timerTime;
+    int m_refreshFrequency = 0;
     QWidget *m_toolBarTop;
     QToolButton *m_sbAddNote;
     QToolButton *m_sbSort;

@@ -19,6 +19,7 @@
 #include "windows/glyphlabel.h"
 #include "windows/help.h"
 #include "windows/look.h"
+#include "windows/obscuredwatch.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -35,6 +36,7 @@
 #include <QWindow>
 #include <QtMath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -145,6 +147,8 @@ TQvForm::TQvForm(TQvAppObj *appObj)
     m_timerResize = timer("TimerResize", ResizeDelay, &TQvForm::ResizeTick);
     m_timerAutoHide = timer("TimerAutoHide", FirstAutoHideInterval, &TQvForm::AutoHideTick);
     m_timerSlide = timer("TimerSlide", SlideStepInterval, &TQvForm::SlideTick);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &TQvForm::FollowPrimaryScreen);
+    FollowPrimaryScreen(QGuiApplication::primaryScreen());
 
     // F1 opens the help from every window, whichever part of it has the focus.
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -179,6 +183,7 @@ void TQvForm::FormDestroy()
     }
     for (QTimer *t : findChildren<QTimer *>())
         t->stop();
+    QvObscuredWatch::Unwatch(std::exchange(m_obscuredWatch, 0));
     if (m_modalLoop)
         m_modalLoop->quit();
     if (TQvAppObj *app = AppObj()) {
@@ -457,11 +462,13 @@ void TQvForm::FormPriorityChanged(int) { }
 void TQvForm::UnlockAutoHide()
 {
     ++m_hideable;
+    UpdateAutoHideTimer();
 }
 
 void TQvForm::LockAutoHide()
 {
     --m_hideable;
+    UpdateAutoHideTimer();
 }
 
 void TQvForm::PushFormPriority(int value)
@@ -544,6 +551,7 @@ void TQvForm::SetScrollOutArmed(bool value)
     m_scrollOutArmed = value;
     if (!value)
         ScrollIn();
+    UpdateAutoHideTimer();
 }
 
 void TQvForm::EnsureInitialized()
@@ -925,9 +933,9 @@ void TQvForm::ScrollIn()
         return;
     FinishSlide();
     m_snapped = false;
-    UpdateAutoHideTimer();
     UpdateInSight();
     StartSlide(ScrollInSlide(m_hideAnchors, QRect(pos(), size()), PrimaryScreenRect()));
+    UpdateAutoHideTimer();
 }
 
 void TQvForm::StartSlide(const TQvSlide &slide)
@@ -958,11 +966,12 @@ void TQvForm::SlideEnded()
     if (!m_snapped)
         SetBypassManager(false);
     UpdateInSight();
+    UpdateAutoHideTimer();
 }
 
 bool TQvForm::InSight() const
 {
-    return isVisible() && !(m_snapped && m_bypassing);
+    return isVisible() && !isMinimized() && !(m_snapped && m_bypassing);
 }
 
 void TQvForm::UpdateInSight()
@@ -976,14 +985,17 @@ void TQvForm::UpdateInSight()
 
 void TQvForm::InSightChanged(bool) { }
 
-// The tick is what notices the cursor leaving a window that may slide out, and touching the strip of
-// one that slid out (where it also keeps the window above the others). A hidden window, one without
-// auto-hide, and one only marked out where it stands (no edge to slide to: the cursor coming in is
-// an enter event) have nothing to watch.
+// The window's enter and leave events tell where the cursor is; the tick looks at the cursor itself
+// only while a decision to slide out is pending: the window is in, armed and free to go, and the
+// cursor has left it (or no event has said it is inside), so the tick slides it out or finds the
+// cursor back (within the one pixel of slack, or over another window that covers this one). Slid
+// out or only marked out, the cursor touching the window is an enter event; while it rests inside,
+// leaving is a leave event. So an idle window, in or out, wakes nobody.
 void TQvForm::UpdateAutoHideTimer()
 {
-    const bool markedOnly = m_snapped && !m_bypassing;
-    if (m_autoHide && isVisible() && !markedOnly && !m_destroyed) {
+    const bool pending = m_autoHide && m_scrollOutArmed && !m_snapped && !m_cursorInside && m_hideable >= 0
+        && !m_captionHeld && !Sliding() && isVisible() && !isMinimized() && !m_destroyed;
+    if (pending) {
         if (!m_timerAutoHide->isActive())
             m_timerAutoHide->start();
     } else {
@@ -1012,6 +1024,7 @@ void TQvForm::SetBypassManager(bool bypass)
     // The manager takes a window on, or lets it go, only when it is mapped; a window it has just seen
     // unmapped may still be in its hands for a moment. A new native window has no such past.
     m_remapping = true;
+    QvObscuredWatch::Unwatch(std::exchange(m_obscuredWatch, 0));
     const bool withoutActivating = testAttribute(Qt::WA_ShowWithoutActivating);
     // Coming back must not take the keyboard from the program the user is working in.
     setAttribute(Qt::WA_ShowWithoutActivating, true);
@@ -1022,8 +1035,32 @@ void TQvForm::SetBypassManager(bool bypass)
     show();
     setAttribute(Qt::WA_ShowWithoutActivating, withoutActivating);
     m_remapping = false;
+    // The new native window hears of the cursor over it from an enter event of its own.
+    m_cursorInside = false;
+    if (bypass)
+        m_obscuredWatch = QvObscuredWatch::Watch(windowHandle(), [this] { OutWindowCovered(); });
     if (m_formPriority == 2)
         raise();
+}
+
+// Out of the manager's care, an out window is kept above the others by the program itself: raised
+// when something covers it, at most once in SnapSensitivity, so that two out windows over each
+// other do not take turns without end.
+void TQvForm::OutWindowCovered()
+{
+    if (!m_snapped || !m_bypassing || m_formPriority != 2 || !isVisible() || m_destroyed)
+        return;
+    const qint64 wait = m_lastOutRaise.isValid() ? SnapInterval() - m_lastOutRaise.elapsed() : 0;
+    if (wait <= 0) {
+        m_lastOutRaise.start();
+        QvObscuredWatch::RaiseNow(windowHandle());
+    } else if (!m_outRaiseDue) {
+        m_outRaiseDue = true;
+        QTimer::singleShot(int(wait), this, [this] {
+            m_outRaiseDue = false;
+            OutWindowCovered();
+        });
+    }
 }
 
 bool TQvForm::Sliding() const
@@ -1063,6 +1100,32 @@ void TQvForm::CursorCameIn()
     SetScrollOutArmed(m_autoHide);
 }
 
+void TQvForm::ClampInPlace()
+{
+    int left = x();
+    int top = y();
+    int right = left + width();
+    int bottom = top + height();
+    ClampToScreen(left, right, top, bottom);
+    if (QPoint(left, top) != pos())
+        move(left, top);
+}
+
+void TQvForm::PrimaryScreenResized()
+{
+    // Nothing else moves a window that stays in while the cursor rests elsewhere.
+    if (m_autoHide && !m_snapped && !Sliding() && isVisible())
+        ClampInPlace();
+}
+
+void TQvForm::FollowPrimaryScreen(QScreen *screen)
+{
+    disconnect(m_primaryScreenConnection);
+    if (screen)
+        m_primaryScreenConnection = connect(screen, &QScreen::geometryChanged, this, &TQvForm::PrimaryScreenResized);
+    PrimaryScreenResized();
+}
+
 void TQvForm::CheckAutoHide(const QPoint &cursor)
 {
     // A window held by its caption goes where the cursor takes it, a moment after the cursor: a tick
@@ -1070,18 +1133,9 @@ void TQvForm::CheckAutoHide(const QPoint &cursor)
     // is, which would leave it parked at the edge it is dragged to.
     if (!m_autoHide || Sliding() || m_captionHeld)
         return;
-    if (!m_snapped) {
-        int left = x();
-        int top = y();
-        int right = left + width();
-        int bottom = top + height();
-        ClampToScreen(left, right, top, bottom);
-        if (QPoint(left, top) != pos())
-            move(left, top);
-    }
-    // Out of the manager's care, an out window is kept above the others by the program itself.
-    if (m_snapped && m_bypassing && m_formPriority == 2 && isVisible())
-        raise();
+    // Keeps the window on the screen and its anchors up to date (a window manager may have moved it).
+    if (!m_snapped)
+        ClampInPlace();
     if (CursorInside(QRect(pos(), size()), cursor)) {
         CursorCameIn();
     } else if (m_scrollOutArmed) {
@@ -1232,6 +1286,8 @@ void TQvForm::hideEvent(QHideEvent *event)
         return;
     if (m_modalLoop && !event->spontaneous())
         m_modalLoop->quit();
+    // A window shown again hears of the cursor over it from an enter event.
+    m_cursorInside = false;
     UpdateAutoHideTimer();
     UpdateInSight();
 }
@@ -1253,6 +1309,10 @@ void TQvForm::resizeEvent(QResizeEvent *event)
 void TQvForm::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        UpdateAutoHideTimer();
+        UpdateInSight();
+    }
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
             FormActivate();
@@ -1307,8 +1367,8 @@ bool TQvForm::CaptionBarEvent(QWidget *, QEvent *event)
     }
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!(mouse->buttons() & Qt::LeftButton))
-            m_captionHeld = false;
+        if (m_captionHeld && !(mouse->buttons() & Qt::LeftButton))
+            LetCaptionGo();
         if (!m_enableMove || !(mouse->buttons() & Qt::LeftButton))
             return false;
         FinishSlide();
@@ -1323,7 +1383,7 @@ bool TQvForm::CaptionBarEvent(QWidget *, QEvent *event)
     }
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            m_captionHeld = false;
+            LetCaptionGo();
         return true;
     case QEvent::MouseButtonDblClick:
         CaptionBarDblClick();
@@ -1368,6 +1428,13 @@ bool TQvForm::CaptionButtonEvent(TQvGlyphLabel *button, QEvent *event)
     default:
         return false;
     }
+}
+
+void TQvForm::LetCaptionGo()
+{
+    m_captionHeld = false;
+    // Let go away from where it was held (a drag lags behind the cursor), the window decides again.
+    UpdateAutoHideTimer();
 }
 
 void TQvForm::CaptionBarDblClick()
@@ -1455,16 +1522,26 @@ bool TQvForm::WindowEvent(QEvent *event)
         m_resizeEdges = {};
         return true;
     case QEvent::Enter:
-        // A window only marked out has no tick watching for the cursor: coming in is this event.
-        if (m_autoHide && m_snapped && !m_bypassing)
+        // The cursor came in: a window slid out to its strip or only marked out comes back, one
+        // disarmed is armed again, and the decision to slide out waits for the leave event.
+        m_cursorInside = true;
+        if (m_autoHide && !m_remapping)
             CursorCameIn();
+        UpdateAutoHideTimer();
         return false;
-    case QEvent::Leave:
+    case QEvent::Leave: {
         if (m_resizeCursorShown) {
             windowHandle()->unsetCursor();
             m_resizeCursorShown = false;
         }
+        // Leaving proves the cursor was inside, also for a window disarmed while it was: it is armed
+        // as when the cursor came in, and the tick decides.
+        const bool wasInside = std::exchange(m_cursorInside, false);
+        if (wasInside && m_autoHide && !m_snapped && !m_remapping)
+            m_scrollOutArmed = true;
+        UpdateAutoHideTimer();
         return false;
+    }
     default:
         return false;
     }

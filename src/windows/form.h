@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFlags>
 #include <QList>
 #include <QPoint>
@@ -11,6 +12,7 @@ class QEventLoop;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScreen;
 class QTimer;
 class QWindow;
 class TQvAppObj;
@@ -252,6 +254,12 @@ private:
     void ResizeTick();
     void AutoHideTick();
     void UpdateAutoHideTimer();
+    // ClampToScreen on the window's own rectangle, moving it where that says.
+    void ClampInPlace();
+    void FollowPrimaryScreen(QScreen *screen);
+    void PrimaryScreenResized();
+    void LetCaptionGo();
+    void OutWindowCovered();
     void UpdateInSight();
     // The cursor is inside: a scrolled-out window comes back and is armed again.
     void CursorCameIn();
@@ -284,6 +292,12 @@ private:
     bool m_firstShow = true;
     bool m_destroyed = false;
     bool m_scrollOutArmed = false;
+    // The cursor is inside the window, as its enter and leave events tell.
+    bool m_cursorInside = false;
+    QMetaObject::Connection m_primaryScreenConnection;
+    quintptr m_obscuredWatch = 0;
+    QElapsedTimer m_lastOutRaise;
+    bool m_outRaiseDue = false;
     int m_savedPriority = 0;
     bool m_priorityPushed = false;
     QPoint m_dragOrigin;

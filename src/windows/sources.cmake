@@ -14,6 +14,7 @@ list(APPEND ORVELLA_GUI_SOURCES
     src/windows/glyphlabel.h src/windows/glyphlabel.cpp
     src/windows/guicolors.h src/windows/guicolors.cpp
     src/windows/help.h src/windows/help.cpp
+    src/windows/obscuredwatch.h src/windows/obscuredwatch.cpp
     src/windows/look.h src/windows/look.cpp
     src/windows/guiutilities.h src/windows/guiutilities.cpp
     src/windows/popupmachine.h src/windows/popupmachine.cpp

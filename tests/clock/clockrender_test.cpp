@@ -267,6 +267,20 @@ TEST_F(ClockRenderTest, DigitLayersShowTheTimeAndDateAsCells)
     }
 }
 
+// Drawn once a second, the clock shows the second that has begun, not the moment of drawing; every
+// layer of one drawing shows the same time.
+TEST_F(ClockRenderTest, RenderingAtAGivenTimeShowsThatTimeOnEveryLayer)
+{
+    SetNow(13, 47, 9, 250);
+    AddStrip(TQvCPartEffect::speChangeDigitTime, Point(8, 12), { "1000", "60", "2" }, 10);
+    AddStrip(TQvCPartEffect::speChangeDigitTime, Point(8, 18), { "60000", "60", "2" }, 10);
+    render->RenderAllAt(QvDateTime::EncodeDateTime(2026, 3, 5, 13, 52, 31));
+    EXPECT_EQ(At(8, 12), CellColour(3));
+    EXPECT_EQ(At(10, 12), CellColour(1));
+    EXPECT_EQ(At(8, 18), CellColour(5));
+    EXPECT_EQ(At(10, 18), CellColour(2));
+}
+
 TEST_F(ClockRenderTest, FailingLayerKeepsTheLayersBelowAndStopsTheFrame)
 {
     struct Case

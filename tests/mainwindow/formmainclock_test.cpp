@@ -7,10 +7,14 @@
 #include "model/options.h"
 #include "model/settings.h"
 #include "model/utilities.h"
+#include "notes/deadlineformat.h"
+#include "persistence/datetime.h"
+#include "windows/controlhint.h"
 
 #include <QDate>
 #include <QLabel>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -69,25 +73,92 @@ protected:
     TORVA_FormMain *main = nullptr;
 };
 
-TEST_F(FormMainClockTest, TheClockTicksAtTheThemesFrequencyOnlyWhileTheWindowIsShown)
+// The clock shows whole seconds: it is drawn as each second begins, and only while it can be seen.
+TEST_F(FormMainClockTest, TheClockTicksAsEachSecondBeginsOnlyWhileItCanBeSeen)
 {
     EXPECT_EQ(render->RegisteredImages(), QList<TQvClockImage *> { main->ImageClock() });
     EXPECT_EQ(main->ImageClock()->geometry(), QRect(20, 8, 70, 70));
-    EXPECT_EQ(main->TimerTime()->interval(), 250);
     EXPECT_EQ(main->LabelSubTitle()->text(),
         QStringLiteral("Today: ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
 
-    EXPECT_FALSE(main->TimerTime()->isActive());
+    QTimer *timer = main->TimerTime();
+    const auto armedForTheNextSecond = [timer] {
+        return timer->isActive() && timer->isSingleShot() && timer->timerType() == Qt::PreciseTimer
+            && timer->remainingTime() <= 1000;
+    };
+    EXPECT_FALSE(timer->isActive()) << "not shown yet";
     main->show();
-    EXPECT_TRUE(main->TimerTime()->isActive());
+    EXPECT_TRUE(armedForTheNextSecond()) << "shown";
     main->hide();
-    EXPECT_FALSE(main->TimerTime()->isActive());
+    EXPECT_FALSE(timer->isActive()) << "hidden";
+    main->show();
+    EXPECT_TRUE(armedForTheNextSecond()) << "shown again";
+    main->showMinimized();
+    EXPECT_FALSE(timer->isActive()) << "minimised";
+    main->showNormal();
+    EXPECT_TRUE(armedForTheNextSecond()) << "restored";
+    // Each tick sets the timer for the next second.
+    int ticks = 0;
+    QObject::connect(timer, &QTimer::timeout, main, [&ticks] { ++ticks; });
+    ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks > 0; }, 3000));
+    EXPECT_TRUE(armedForTheNextSecond()) << "after a tick";
 
     // A resize makes the clock take a new snapshot of its background.
-    main->show();
     main->ImageClock()->SetTag(1);
     main->resize(main->width() + 40, main->height());
     EXPECT_TRUE(QTest::qWaitFor([this] { return main->ImageClock()->Tag() == 0; }, 2000));
+}
+
+TEST(FormMainClockRules, TheNextTickComesAsTheNextSecondBegins)
+{
+    const qint64 second = 1'700'000'000'000;
+    const struct
+    {
+        qint64 now;
+        int refreshFrequency;
+        int due;
+    } cases[] = {
+        { second + 250, 250, 750 },
+        { second, 250, 1000 },
+        { second + 999, 1000, 1 },
+        { second + 1, 40, 999 },
+        // Slower themes tick on every n-th second.
+        { second + 1000, 1500, 1000 },
+        { second, 2000, 2000 },
+        { second, 0, -1 },
+        { second, -250, -1 },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TORVA_FormMain::MsToNextClockTick(c.now, c.refreshFrequency), c.due)
+            << c.now - second << " ms into the second, refresh " << c.refreshFrequency;
+}
+
+TDateTime fakeNow = 0;
+
+TDateTime FakeNow()
+{
+    return fakeNow;
+}
+
+// The tick shows the second that has begun, by the program's clock: the hint has that second, and the
+// date line turns at midnight.
+TEST_F(FormMainClockTest, TheTickShowsTheSecondThatHasBegunAndTheDateTurnsAtMidnight)
+{
+    QvDateTime::SetNowFunction(FakeNow);
+    const auto restore = qScopeGuard([] { QvDateTime::SetNowFunction(nullptr); });
+    const QLocale locale;
+    const QDate day(2026, 3, 5);
+    fakeNow = QvDateTime::EncodeDateTime(2026, 3, 5, 23, 59, 59, 700);
+    main->ClockTick();
+    EXPECT_EQ(main->LabelSubTitle()->text(), QStringLiteral("Today: ") + locale.toString(day, QLocale::ShortFormat));
+    EXPECT_EQ(QvControlHint::Of(main->ImageClock()),
+        locale.toString(QTime(23, 59, 59), DeadlineTimeFormat(locale, DeadlineTimeLength::WithSeconds)));
+    fakeNow = QvDateTime::EncodeDateTime(2026, 3, 6, 0, 0, 0, 5);
+    main->ClockTick();
+    EXPECT_EQ(main->LabelSubTitle()->text(),
+        QStringLiteral("Today: ") + locale.toString(day.addDays(1), QLocale::ShortFormat));
+    EXPECT_EQ(QvControlHint::Of(main->ImageClock()),
+        locale.toString(QTime(0, 0, 0), DeadlineTimeFormat(locale, DeadlineTimeLength::WithSeconds)));
 }
 
 TEST_F(FormMainClockTest, TheClockTakesTheCaptionsLookAgainWhenTheWindowIsDisabledAndEnabled)

@@ -55,6 +55,19 @@ bool WaitSlideEnd(const TQvForm &form)
     return QTest::qWaitFor([&form] { return !form.Sliding(); }, 5000);
 }
 
+// What the window system sends as the cursor comes into a window (at a point of it) and leaves it.
+void EnterAt(TQvForm &form, QPoint local)
+{
+    QEnterEvent enter(local, local, form.mapToGlobal(local));
+    QCoreApplication::sendEvent(form.windowHandle(), &enter);
+}
+
+void LeaveIt(TQvForm &form)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(form.windowHandle(), &leave);
+}
+
 }
 
 // ---- Pure rules ----
@@ -269,21 +282,29 @@ TEST_F(FormTest, AnchorStripsShowTheEdgeWhileAutoHideIsOn)
     EXPECT_FALSE(Shown(Strip(*form, "PanelRightAnchor")));
 }
 
-TEST_F(FormTest, TheAutoHideTimerUsesTheRealCursor)
+// A leave event starts the decision; the tick then finds the real cursor away and the window slides.
+TEST_F(FormTest, ALeaveStartsTheDecisionThatSlidesTheWindowOutAtTheRealCursor)
 {
     auto *form = new TTestForm(&app);
+    const QTimer *timer = form->findChild<QTimer *>(QStringLiteral("TimerAutoHide"));
     form->resize(300, 200);
     form->move(0, 100);
     form->show();
     QCursor::setPos(700, 500);
+    EnterAt(*form, { 10, 10 });
     form->SetAutoHide(true);
+    EXPECT_FALSE(timer->isActive()) << "the cursor is inside";
+    EXPECT_FALSE(form->Snapped());
+    LeaveIt(*form);
     EXPECT_TRUE(QTest::qWaitFor([form] { return form->Snapped() && !form->Sliding(); }, 5000));
     EXPECT_EQ(form->x(), -297);
+    EXPECT_FALSE(timer->isActive()) << "slid out";
 }
 
-// The tick wakes the program: it runs only while there is a cursor to watch, and the window tells
-// when what it shows comes into sight and goes out of it.
-TEST_F(FormTest, TheAutoHideTickRunsOnlyWhileItHasSomethingToWatch)
+// The tick wakes the program: it looks at the cursor only while a slide out is pending, that is while
+// the window may slide out and no enter event has said that the cursor is inside. Enter and leave
+// events tell the rest, and the window tells when what it shows comes into sight and goes out of it.
+TEST_F(FormTest, TheCursorIsPolledOnlyWhileASlideOutIsPending)
 {
     auto *form = new TTestForm(&app);
     form->DetachAutoHideTimer();
@@ -294,7 +315,15 @@ TEST_F(FormTest, TheAutoHideTickRunsOnlyWhileItHasSomethingToWatch)
     form->show();
     EXPECT_FALSE(timer->isActive()) << "shown without auto-hide";
     form->SetAutoHide(true);
-    EXPECT_TRUE(timer->isActive()) << "auto-hide on";
+    EXPECT_TRUE(timer->isActive()) << "auto-hide on, and nothing said the cursor is inside";
+    EnterAt(*form, { 10, 10 });
+    EXPECT_FALSE(timer->isActive()) << "the cursor came in";
+    LeaveIt(*form);
+    EXPECT_TRUE(timer->isActive()) << "the cursor left";
+    form->LockAutoHide();
+    EXPECT_FALSE(timer->isActive()) << "locked";
+    form->UnlockAutoHide();
+    EXPECT_TRUE(timer->isActive()) << "unlocked";
     form->SetAutoHide(false);
     EXPECT_FALSE(timer->isActive()) << "auto-hide off";
     form->SetAutoHide(true);
@@ -305,27 +334,62 @@ TEST_F(FormTest, TheAutoHideTickRunsOnlyWhileItHasSomethingToWatch)
     EXPECT_FALSE(timer->isActive()) << "auto-hide on while hidden";
     form->show();
     EXPECT_TRUE(timer->isActive()) << "shown again";
-    EXPECT_EQ(form->sight, QList<bool>({ true, false, true }));
+    form->showMinimized();
+    EXPECT_FALSE(timer->isActive()) << "minimised";
+    form->showNormal();
+    EXPECT_TRUE(timer->isActive()) << "restored";
+    EXPECT_EQ(form->sight, QList<bool>({ true, false, true, false, true }));
 
-    // Slid out to its strip it still watches for the cursor, out of sight.
+    // Held by its caption the window goes with the cursor; let go, it decides again.
+    QTest::mousePress(form->LabelCaption(), Qt::LeftButton, {}, { 5, 5 });
+    EXPECT_FALSE(timer->isActive()) << "held by the caption";
+    QTest::mouseRelease(form->LabelCaption(), Qt::LeftButton, {}, { 5, 5 });
+    EXPECT_TRUE(timer->isActive()) << "let go";
+
+    // Slid out to its strip it waits for the cursor to touch it, out of sight and without a tick.
     form->CheckAutoHide(farAway);
     ASSERT_TRUE(WaitSlideEnd(*form));
     ASSERT_EQ(form->x(), -297);
-    EXPECT_TRUE(timer->isActive()) << "slid out";
-    EXPECT_EQ(form->sight, QList<bool>({ true, false, true, false }));
-    form->CheckAutoHide({ 1, 150 });
+    EXPECT_FALSE(timer->isActive()) << "slid out";
+    EXPECT_EQ(form->sight.last(), false);
+    EnterAt(*form, { 298, 50 });
+    EXPECT_FALSE(form->Snapped()) << "the cursor touched the strip";
     EXPECT_EQ(form->sight.last(), true) << "in sight as soon as it starts to slide in";
     ASSERT_TRUE(WaitSlideEnd(*form));
+    EXPECT_EQ(form->x(), 0);
+    // Back in, the window has a new native window, which hears of the cursor from its own event.
+    EnterAt(*form, { 10, 50 });
+    EXPECT_FALSE(timer->isActive()) << "back in, the cursor over it";
+
+    // Disarmed while the cursor is inside, the window is armed again when the cursor leaves.
+    form->SetScrollOutArmed(false);
+    EXPECT_FALSE(timer->isActive()) << "disarmed";
+    LeaveIt(*form);
+    EXPECT_TRUE(form->ScrollOutArmed());
+    EXPECT_TRUE(timer->isActive()) << "the cursor left a disarmed window";
 
     // Marked out where it stands, it has no edge to go to: the cursor coming in is an enter event.
     form->move(400, 100);
     form->CheckAutoHide(farAway);
     ASSERT_TRUE(form->Snapped());
     EXPECT_FALSE(timer->isActive()) << "marked out";
-    QEnterEvent enter({ 10, 10 }, { 10, 10 }, { 410, 110 });
-    QCoreApplication::sendEvent(form->windowHandle(), &enter);
+    EnterAt(*form, { 10, 10 });
     EXPECT_FALSE(form->Snapped());
-    EXPECT_TRUE(timer->isActive()) << "the cursor came in";
+    EXPECT_FALSE(timer->isActive()) << "the cursor came in";
+}
+
+// The cursor over a window that covers this one, or in the pixel of slack around it, counts as inside,
+// but only an enter event says it is: the tick goes on until the cursor is away or has come in.
+TEST_F(FormTest, TheCursorInsideWithoutAnEnterEventKeepsTheDecisionPending)
+{
+    TTestForm *form = AutoHideWindow({ 0, 100 });
+    const QTimer *timer = form->findChild<QTimer *>(QStringLiteral("TimerAutoHide"));
+    form->CheckAutoHide({ 301, 150 });
+    EXPECT_FALSE(form->Snapped());
+    EXPECT_TRUE(timer->isActive());
+    form->CheckAutoHide(farAway);
+    EXPECT_TRUE(form->Snapped());
+    EXPECT_FALSE(timer->isActive());
 }
 
 TEST_F(FormTest, DraggingTheCaptionMovesTheWindowAndClampsItWithAutoHide)
