@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the whole-program benchmarks (sourced). Each measured run gets a desktop of its own, as
 # the end-to-end tests build it: a fresh Xvfb display with openbox (unless asked for none) and
 # trayer, plus a pulseaudio server with a null sink so that an alarm plays somewhere. Every process
@@ -41,6 +42,7 @@ build_xwatch() {
 
 # start_desktop [nowm]: a fresh desktop; with "nowm" no window manager runs on it (the program's
 # windows are then mapped by the X server alone). xvfb_pid and wm_pid (empty without one) are set.
+# shellcheck disable=SC2120 # most callers want the default
 start_desktop() {
     local wm=${1:-wm}
     start_xvfb desktop_pids 1280x800x24 "$work/xvfb.log" || { echo "no X display could be started" >&2; exit 1; }
@@ -87,6 +89,7 @@ ended() { ! kill -0 "$1" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$1/stat" 
 
 # stop_program [SECONDS]: ends the program started by the watcher (not a child of this shell: it is
 # waited for by its id), with SIGKILL when SIGTERM has not ended it within SECONDS (60).
+# shellcheck disable=SC2120 # most callers want the default
 stop_program() {
     [ -n "$program_pid" ] || return 0
     kill "$program_pid" 2>/dev/null || true

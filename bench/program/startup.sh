@@ -20,6 +20,10 @@
 #                                              ORVELLA_BENCH_CAP seconds (120); a ping 2 s later
 #                                              (whether it stays busy); then how soon SIGTERM ends it
 #                                              (SIGKILL after 30 s)
+#   200000term                                 the same installation, SIGTERM at each of the
+#                                              moments ORVELLA_BENCH_TERM_AT ("0.5 2 5" seconds after
+#                                              the launch): how soon the process ends (SIGKILL after
+#                                              30 s)
 # A case ending in "-nowm" (1000-nowm, xpad1000-nowm) runs without a window manager.
 # Usage: startup.sh RUN_DIR
 set -euo pipefail
@@ -65,18 +69,19 @@ measure_run() {
     return $ok
 }
 
-# A table row of the medians of the runs' figures (lines of measure_run's run_figures).
+# A row of the main table, kept for the end: the medians of the runs' figures (lines of
+# measure_run's run_figures).
 row() { # NAME LABEL WM FIGURES...
     local name=$1 label=$2 wm=$3 v=() a=() c=() s=() r=() w=() line
     shift 3
-    [ $# -gt 0 ] || { printf '| %s | %s | %s | no run within the time | | | | |\n' "$name" "$label" "$wm"; return 0; }
+    [ $# -gt 0 ] || { printf '| %s | %s | %s | no run within the time | | | | |\n' "$name" "$label" "$wm" >>"$work/rows"; return 0; }
     for line in "$@"; do
         read -r v1 a1 c1 s1 r1 w1 <<<"$line"
         v+=("$v1") a+=("$a1") c+=("$c1") s+=("$s1") r+=("$r1") w+=("$w1")
     done
     printf '| %s | %s | %s | %s s | %s s | %s s | %s MiB | %s MiB (%s s) |\n' "$name" "$label" \
         "$([ "$wm" = wm ] && echo openbox || echo none)" "$(median "${v[@]}")" "$(median "${a[@]}")" \
-        "$(median "${c[@]}")" "$(mib "$(median "${s[@]}")")" "$(mib "$(median "${r[@]}")")" "$(median "${w[@]}")"
+        "$(median "${c[@]}")" "$(mib "$(median "${s[@]}")")" "$(mib "$(median "${r[@]}")")" "$(median "${w[@]}")" >>"$work/rows"
 }
 
 # The median of one field (1-based) of the runs' figures.
@@ -209,11 +214,38 @@ big_list_case() {
     fi >>"$work/biglist"
 }
 
+# term_case NOTES LABEL: SIGTERM during the start with NOTES notes in the list, at each moment of
+# ORVELLA_BENCH_TERM_AT; the time from the signal until the process has ended. Its row is for the end.
+term_case() {
+    local label=$2 at pid t0 t1 ends
+    source_dir=$(installation "$1" 0)
+    for at in ${ORVELLA_BENCH_TERM_AT:-0.5 2 5}; do
+        ends=()
+        for run in $(seq 1 "$runs"); do
+            start_desktop
+            copy_of "$source_dir"
+            "$work/app/orvella" >"$work/term.log" 2>&1 &
+            pid=$!
+            sleep "$at"
+            t0=$(date +%s%N)
+            kill -TERM "$pid" 2>/dev/null || true
+            if wait_for 30 ended "$pid"; then
+                t1=$(date +%s%N)
+                ends+=("$(awk -v d=$((t1 - t0)) 'BEGIN { printf "%.2f", d / 1e9 }')")
+            else
+                kill -9 "$pid" 2>/dev/null || true
+                ends+=(">30")
+            fi
+            wait "$pid" 2>/dev/null || true
+            echo "  Orvella, $label, SIGTERM at $at s, run $run: ended after ${ends[-1]} s; $(machine_state)" >&2
+            stop_desktop
+        done
+        printf '| %s | %s s | %s s | %s |\n' "$label" "$at" "$(median "${ends[@]//>/}")" "${ends[*]}" >>"$work/terms"
+    done
+}
+
 cases=${ORVELLA_BENCH_CASES:-"0 100 xpad100 1000/100 pair1000 10000 200000"}
 echo "Machine at the start: $(machine_state)"
-echo
-echo "| program | case | window manager | visible (median) | answers (median) | CPU until visible (median) | RSS at first sight (median) | RSS settled (median; settled after) |"
-echo "|---|---|---|---|---|---|---|---|"
 for c in $cases; do
     wm=wm
     case $c in *-nowm) wm=nowm c=${c%-nowm} ;; esac
@@ -228,9 +260,16 @@ for c in $cases; do
     xpad1000) xpad_case 1000 "1,000 notes, all on the desktop" "$wm" ;;
     pair[0-9]*) pair_case "${c#pair}" "$(thousands "${c#pair}") notes, all on the desktop" ;;
     200000) big_list_case 200000 "200,000 notes in the list" ;;
+    200000term) term_case 200000 "200,000 notes in the list" ;;
     *) echo "unknown case $c" >&2 ;;
     esac
 done
+if [ -s "$work/rows" ]; then
+    echo
+    echo "| program | case | window manager | visible (median) | answers (median) | CPU until visible (median) | RSS at first sight (median) | RSS settled (median; settled after) |"
+    echo "|---|---|---|---|---|---|---|---|"
+    cat "$work/rows"
+fi
 if [ -s "$work/ratios" ]; then
     echo
     echo "| case | window manager | visible: xpad / Orvella | CPU until visible: xpad / Orvella | RSS at first sight: Orvella / xpad | RSS settled: Orvella / xpad |"
@@ -242,6 +281,12 @@ if [ -s "$work/biglist" ]; then
     echo "| case | start to a usable main window (cap $cap s) | CPU until usable (median) | RSS when usable (median) | a ping 2 s later, per run | SIGTERM then: ended after |"
     echo "|---|---|---|---|---|---|"
     cat "$work/biglist"
+fi
+if [ -s "$work/terms" ]; then
+    echo
+    echo "| case | SIGTERM after the launch | ended after (median; 30 where it did not end) | per run |"
+    echo "|---|---|---|---|"
+    cat "$work/terms"
 fi
 echo
 echo "Machine at the end: $(machine_state)"
