@@ -24,10 +24,11 @@ if [ "${1:-}" = --program ]; then
     (source "$root/bench/program/lib.sh" && install_bench_deps)
     for part in "${parts[@]}"; do
         # The helpers and the scripts with arguments of their own are not parts.
+        runnable=yes
         case $part in
-        lib | xpad-notes | profile | bulkimport) part="" ;;
+        lib | xpad-notes | profile | bulkimport) runnable=no ;;
         esac
-        if [ -z "$part" ] || [ ! -x "$root/bench/program/$part.sh" ]; then
+        if [ $runnable = no ] || [ ! -x "$root/bench/program/$part.sh" ]; then
             echo "unknown part: $part (startup, idle, scroll, shutdown, ringing, ...)" >&2
             exit 2
         fi
