@@ -36,8 +36,10 @@ if [ "$what" = startup ] || [ "$what" = flushes ]; then
         "$(awk -v t="$(cpu_ticks_of "$app_pid")" -v hz="$clk_tck" 'BEGIN { print t / hz }')" \
         "$(awk -v t="$(cpu_ticks_of "${desktop_pids[0]}")" -v hz="$clk_tck" 'BEGIN { print t / hz }')" \
         "$(awk -v t="$(cpu_ticks_of "${desktop_pids[1]}")" -v hz="$clk_tck" 'BEGIN { print t / hz }')"
-    kill -INT "$program_pid"
-    wait_for 120 ended "$program_pid" || true
+    # The program is killed outright: its shut-down is no part of the start (and may take long), and
+    # perf writes its data once the program is gone.
+    kill -9 "$app_pid" 2>/dev/null || true
+    wait_for 120 ended "$program_pid" || kill -9 "$program_pid" 2>/dev/null || true
     program_pid=""
 elif [ "$what" = shutdown ]; then
     launch orvella $((desktop + 1)) 600 --exclude Starting -- "$work/app/orvella"
