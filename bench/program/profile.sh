@@ -34,8 +34,8 @@ if [ "$what" = startup ] || [ "$what" = flushes ]; then
     app_pid=$(pgrep -P "$program_pid" -x orvella | head -n 1)
     printf 'CPU seconds until visible: program %s, Xvfb %s, openbox %s\n' \
         "$(awk -v t="$(cpu_ticks_of "$app_pid")" -v hz="$clk_tck" 'BEGIN { print t / hz }')" \
-        "$(awk -v t="$(cpu_ticks_of "${desktop_pids[0]}")" -v hz="$clk_tck" 'BEGIN { print t / hz }')" \
-        "$(awk -v t="$(cpu_ticks_of "${desktop_pids[1]}")" -v hz="$clk_tck" 'BEGIN { print t / hz }')"
+        "$(cpu_seconds_of "$xvfb_pid")" \
+        "$(cpu_seconds_of "$wm_pid")"
     # The program is killed outright: its shut-down is no part of the start (and may take long), and
     # perf writes its data once the program is gone.
     kill -9 "$app_pid" 2>/dev/null || true
