@@ -278,7 +278,7 @@ if [ -s "$work/ratios" ]; then
 fi
 if [ -s "$work/biglist" ]; then
     echo
-    echo "| case | start to a usable main window (cap $cap s) | CPU until usable (median) | RSS when usable (median) | a ping 2 s later, per run | SIGTERM then: ended after |"
+    echo "| case | start to a usable main window (cap $cap s) | CPU until mapped (median) | RSS when mapped (median) | a ping 2 s later, per run | SIGTERM then: ended after |"
     echo "|---|---|---|---|---|---|"
     cat "$work/biglist"
 fi
