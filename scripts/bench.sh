@@ -4,9 +4,13 @@
 #
 #   scripts/bench.sh --program [PART...]   the whole program instead, on private X displays, side by
 #                                           side with xpad (installed here, never by the README's
-#                                           commands); PART is startup, idle, scroll, shutdown,
-#                                           ringing (the 10-minute run) or biglist (200,000 notes
-#                                           in the list); without a PART: startup, idle and scroll
+#                                           commands); PART names a script bench/program/PART.sh
+#                                           that takes the runnable folder (startup, idle, scroll,
+#                                           shutdown, ringing: the 10-minute run, biglist:
+#                                           200,000 notes in the list, xrequests, heap,
+#                                           wakeups); without a PART: startup, idle and scroll.
+#                                           ORVELLA_BENCH_RUNS and ORVELLA_BENCH_CASES (startup.sh)
+#                                           pass through.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" run test
@@ -20,10 +24,16 @@ if [ "${1:-}" = --program ]; then
     [ ${#parts[@]} -gt 0 ] || parts=(startup idle scroll)
     (source "$root/bench/program/lib.sh" && install_bench_deps)
     for part in "${parts[@]}"; do
+        # The helpers and the scripts with arguments of their own are not parts.
+        runnable=yes
         case $part in
-        startup | idle | scroll | shutdown | ringing | biglist) "$root/bench/program/$part.sh" "$root/build/bench/bin" ;;
-        *) echo "unknown part: $part (startup, idle, scroll, shutdown, ringing, biglist)" >&2 && exit 2 ;;
+        lib | xpad-notes | profile | bulkimport) runnable=no ;;
         esac
+        if [ $runnable = no ] || [ ! -x "$root/bench/program/$part.sh" ]; then
+            echo "unknown part: $part (startup, idle, scroll, shutdown, ringing, biglist, ...)" >&2
+            exit 2
+        fi
+        "$root/bench/program/$part.sh" "$root/build/bench/bin"
     done
     exit 0
 fi

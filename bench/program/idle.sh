@@ -2,7 +2,9 @@
 # Idle cost with 100 notes on the desktop and the clock running, Orvella and xpad with the same
 # notes: CPU over 60 seconds (user plus system time of all threads, from /proc/PID/stat) after a
 # 5-second settle, then the wake-ups over 10 seconds counted by strace (poll and ppoll calls, and
-# the writes that go to the X server and elsewhere). ORVELLA_BENCH_RUNS runs each, medians.
+# the writes that go to the X server and elsewhere). Orvella twice: with its main window shown, and
+# with it parked (dragged to the left screen edge, slid out to its strip, the cursor away).
+# ORVELLA_BENCH_RUNS runs each, medians.
 # Usage: idle.sh RUN_DIR
 set -euo pipefail
 run_dir=$(cd "$1" && pwd)
@@ -27,23 +29,53 @@ measure() {
     echo "$cpu $polls $writes"
 }
 
-row() { # PROGRAM then lines of "cpu polls writes"
-    local name=$1 c=() p=() w=() line
-    shift
+row() { # PROGRAM STATE then lines of "cpu polls writes"
+    local name=$1 state=$2 c=() p=() w=() line
+    shift 2
     for line in "$@"; do
         read -r a b d <<<"$line"
         c+=("$a") p+=("$b") w+=("$d")
     done
-    printf '| %s | 100 notes, all on the desktop | %s %% | %s | %s |\n' "$name" "$(median "${c[@]}")" \
+    printf '| %s | 100 notes, all on the desktop%s | %s %% | %s | %s |\n' "$name" "$state" "$(median "${c[@]}")" \
         "$(median "${p[@]}")" "$(median "${w[@]}")"
 }
 
-orvella=() xpad=()
+# Left edge and top of a window on the screen.
+left_top_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'; }
+
+# Drags the main window by its caption bar against the left screen edge and moves the cursor away,
+# so that it slides out to its 3-pixel strip; true once it is out.
+park_main() {
+    local w left top step
+    w=$(window_of "Welcome!") || return 1
+    read -r left top <<<"$(left_top_of "$w")"
+    xdotool mousemove $((left + 150)) $((top + 25)) mousedown 1
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((left + 150 + (-100 - left) * step / 5)) $((top + 25))
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    xdotool mousemove 640 400
+    # Sliding out may give the window a new id: it is looked up again each time.
+    parked() {
+        local now
+        now=$(window_of "Welcome!") || return 1
+        [ "$(left_top_of "$now" | cut -d' ' -f1)" -lt 0 ]
+    }
+    wait_for 30 parked && sleep 2 && parked
+}
+
+orvella=() parked=() xpad=()
 for run in $(seq 1 "$runs"); do
     start_desktop
     "$bench_dir/../../scripts/make-installation.sh" "$run_dir" "$work/app" 100 --desktop 100 >/dev/null
     launch orvella 101 120 --exclude "Starting" -- "$work/app/orvella" || { echo "Orvella did not start" >&2; exit 1; }
     orvella+=("$(measure "Orvella run $run")")
+    if park_main; then
+        parked+=("$(measure "Orvella parked at $(left_top_of "$(window_of "Welcome!")"), run $run")")
+    else
+        echo "  Orvella run $run: the main window did not park" >&2
+    fi
     stop_program
     stop_desktop
     start_desktop
@@ -55,5 +87,6 @@ for run in $(seq 1 "$runs"); do
 done
 echo "| program | case | CPU over ${cpu_seconds} s (median) | poll/ppoll calls in 10 s | write/writev/sendmsg calls in 10 s |"
 echo "|---|---|---|---|---|"
-row Orvella "${orvella[@]}"
-row xpad "${xpad[@]}"
+row Orvella ", main window shown" "${orvella[@]}"
+[ ${#parked[@]} -eq 0 ] || row Orvella ", main window parked" "${parked[@]}"
+row xpad "" "${xpad[@]}"

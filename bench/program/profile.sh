@@ -5,6 +5,7 @@
 #   profile.sh RUN_DIR startup NOTES DESKTOP   from the launch until the windows are visible
 #   profile.sh RUN_DIR idle NOTES DESKTOP      30 seconds of idle time after the start
 #   profile.sh RUN_DIR shutdown NOTES DESKTOP  from SIGTERM (the session's end) until the process ends
+#                                              (at most ORVELLA_BENCH_PROFILE_CAP seconds, 300)
 #   profile.sh RUN_DIR flushes NOTES DESKTOP   where the start-up's writes to the X server come from
 #                                              (each writev with its call chain, inclusive shares)
 set -euo pipefail
@@ -21,6 +22,7 @@ start_desktop
 "$bench_dir/../../scripts/make-installation.sh" "$run_dir" "$work/app" "$notes" --desktop "$desktop" >/dev/null
 data="$work/perf.data"
 record=(-F 1999 -g)
+# shellcheck disable=SC2054 # the comma belongs to perf's option
 [ "$what" = flushes ] && record=(-e syscalls:sys_enter_writev --call-graph dwarf,16384)
 if [ "$what" = startup ] || [ "$what" = flushes ]; then
     # perf starts the program; the watcher stops it once every window is visible.
@@ -32,10 +34,12 @@ if [ "$what" = startup ] || [ "$what" = flushes ]; then
     app_pid=$(pgrep -P "$program_pid" -x orvella | head -n 1)
     printf 'CPU seconds until visible: program %s, Xvfb %s, openbox %s\n' \
         "$(awk -v t="$(cpu_ticks_of "$app_pid")" -v hz="$clk_tck" 'BEGIN { print t / hz }')" \
-        "$(awk -v t="$(cpu_ticks_of "${desktop_pids[0]}")" -v hz="$clk_tck" 'BEGIN { print t / hz }')" \
-        "$(awk -v t="$(cpu_ticks_of "${desktop_pids[1]}")" -v hz="$clk_tck" 'BEGIN { print t / hz }')"
-    kill -INT "$program_pid"
-    wait_for 120 ended "$program_pid" || true
+        "$(cpu_seconds_of "$xvfb_pid")" \
+        "$(cpu_seconds_of "$wm_pid")"
+    # The program is killed outright: its shut-down is no part of the start (and may take long), and
+    # perf writes its data once the program is gone.
+    kill -9 "$app_pid" 2>/dev/null || true
+    wait_for 120 ended "$program_pid" || kill -9 "$program_pid" 2>/dev/null || true
     program_pid=""
 elif [ "$what" = shutdown ]; then
     launch orvella $((desktop + 1)) 600 --exclude Starting -- "$work/app/orvella"
@@ -44,7 +48,12 @@ elif [ "$what" = shutdown ]; then
     recorder=$!
     sleep 1
     kill -TERM "$program_pid"
-    wait_for 300 ended "$program_pid" || echo "did not end" >&2
+    if ! wait_for "${ORVELLA_BENCH_PROFILE_CAP:-300}" ended "$program_pid"; then
+        echo "did not end within ${ORVELLA_BENCH_PROFILE_CAP:-300} s; the profile stops there" >&2
+        kill -INT "$recorder" 2>/dev/null || true
+        wait "$recorder" 2>/dev/null || true
+        kill -9 "$program_pid" 2>/dev/null || true
+    fi
     program_pid=""
     wait "$recorder" 2>/dev/null || true
 else

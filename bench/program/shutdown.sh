@@ -39,12 +39,12 @@ for count in "${counts[@]}"; do
         perf stat -e task-clock -x, -o "$work/cpu.txt" -p "$program_pid" 2>/dev/null &
         counter=$!
         sleep 0.5
-        others0=$(($(cpu_ticks_of "${desktop_pids[0]}") + $(cpu_ticks_of "${desktop_pids[1]}")))
+        others0=$(($(cpu_ticks_of "$xvfb_pid") + $(cpu_ticks_of "$wm_pid")))
         t0=$(now_ns)
         kill -TERM "$program_pid"
         wait_for 300 ended "$program_pid" || { echo "  $count windows, run $run: did not end" >&2; }
         t1=$(now_ns)
-        others1=$(($(cpu_ticks_of "${desktop_pids[0]}") + $(cpu_ticks_of "${desktop_pids[1]}")))
+        others1=$(($(cpu_ticks_of "$xvfb_pid") + $(cpu_ticks_of "$wm_pid")))
         others+=("$(awk -v t=$((others1 - others0)) -v hz="$clk_tck" 'BEGIN { printf "%.2f", t / hz }')")
         program_pid=""
         wait "$counter" 2>/dev/null || true

@@ -3,16 +3,23 @@
  *   xwatch start CLASS COUNT TIMEOUT PIDFILE [--title PREFIX] [--exclude PREFIX] -- COMMAND...
  *       Starts COMMAND and waits until COUNT top-level windows of the instance name CLASS are
  *       viewable (mapped, with every ancestor mapped), then stays another second so that late
- *       changes count. Prints "mapped ANSWERED": seconds from the launch until the last of the
- *       windows still viewable at the end became so, and until the program answered a
+ *       changes count. Prints "MAPPED ANSWERED CPU RSS": seconds from the launch until the last of
+ *       the windows still viewable at the end became so, and until the program answered a
  *       _NET_WM_PING sent to one of them right then (the answer comes from the program's main
- *       thread once it has handled every event queued before it). The program is left running;
- *       its process id goes to PIDFILE and its output to PIDFILE.log. --title counts only windows whose title starts
- * with PREFIX, --exclude leaves out those whose title does. xwatch ping WINDOW TIMEOUT Prints the seconds until the
- * window's program answers a _NET_WM_PING.
+ *       thread once it has handled every event queued before it, so a busy program is waited
+ *       for, up to TIMEOUT); then the program's CPU time (user plus system of all its threads, in
+ *       seconds) and resident set (KiB) read at that last change, "at first sight". The program is
+ *       left running; its process id goes to PIDFILE and its output to PIDFILE.log. --title counts
+ *       only windows whose title starts with PREFIX, --exclude leaves out those whose title does.
+ *       When the time is up it prints "timeout MAPPED": MAPPED is the time at which all COUNT
+ *       windows were last seen viewable, or "-" when they never were.
  *
- * Both exit with 1 and print "timeout" when the time is up. Windows are followed by their events
- * (no polling of the window tree), so a thousand windows cost no more to watch than one.
+ *   xwatch ping WINDOW TIMEOUT
+ *       Prints the seconds until the window's program answers a _NET_WM_PING, however long it is
+ *       busy, up to TIMEOUT; "timeout" when the time is up.
+ *
+ * Both exit with 1 when the time is up. Windows are followed by their events (no polling of the
+ * window tree), so a thousand windows cost no more to watch than one.
  */
 #define _GNU_SOURCE
 #include <X11/Xatom.h>
@@ -177,16 +184,47 @@ static long pingAnswer(const XEvent *e)
     return e->xclient.data.l[1];
 }
 
-static int waitForEvent(double deadline)
+/* Waits until an event is queued, the deadline has passed or, with a slice above 0, that many
+ * seconds have gone by (so that a caller can look at the clock); whether an event is queued. */
+static int waitForEvent(double deadline, double slice)
 {
-    if (XPending(dpy))
-        return 1;
-    int ms = (int)((deadline - now()) * 1000);
-    if (ms <= 0)
-        return 0;
-    struct pollfd p = { ConnectionNumber(dpy), POLLIN, 0 };
-    poll(&p, 1, ms > 20 ? 20 : ms);
-    return XPending(dpy) > 0;
+    double until = slice > 0 && now() + slice < deadline ? now() + slice : deadline;
+    while (!XPending(dpy)) {
+        int ms = (int)((until - now()) * 1000) + 1;
+        if (now() >= until)
+            return 0;
+        struct pollfd p = { ConnectionNumber(dpy), POLLIN, 0 };
+        poll(&p, 1, ms);
+    }
+    return 1;
+}
+
+/* CPU time (user plus system, all threads, seconds) and resident set (KiB) of a process; -1
+ * where it cannot be read. */
+static void usageOf(pid_t pid, double *cpu, long *rssKib)
+{
+    char path[64], line[4096];
+    *cpu = -1, *rssKib = -1;
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    FILE *f = fopen(path, "r");
+    if (f) {
+        /* The command name may hold spaces: the fields are counted from its closing parenthesis. */
+        if (fgets(line, sizeof line, f)) {
+            char *p = strrchr(line, ')');
+            unsigned long utime, stime;
+            if (p && sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) == 2)
+                *cpu = (double)(utime + stime) / (double)sysconf(_SC_CLK_TCK);
+        }
+        fclose(f);
+    }
+    snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+    f = fopen(path, "r");
+    if (f) {
+        while (fgets(line, sizeof line, f))
+            if (sscanf(line, "VmRSS: %ld", rssKib) == 1)
+                break;
+        fclose(f);
+    }
 }
 
 static void openDisplay(void)
@@ -251,16 +289,19 @@ static int start(int argc, char **argv)
         fclose(f);
     }
 
-    double deadline = launched + timeout, doneAt = 0, pingSentAt = 0, answeredAt = 0;
-    long stamp = 0, pending = 0;
+    double deadline = launched + timeout, doneAt = 0, answeredAt = 0, allVisibleAt = 0, cpuAtSight = -1;
+    long stamp = 0, pending = 0, rssAtSight = -1;
     for (;;) {
         double t = now();
         if (t > deadline) {
-            printf("timeout\n");
+            if (allVisibleAt > 0)
+                printf("timeout %.3f\n", allVisibleAt - launched);
+            else
+                printf("timeout -\n");
             return 1;
         }
         int got = 0;
-        while (waitForEvent(deadline) && XPending(dpy)) {
+        while (waitForEvent(deadline, 0.02)) {
             XEvent e;
             XNextEvent(dpy, &e);
             got = 1;
@@ -294,12 +335,14 @@ static int start(int argc, char **argv)
         if (changed && visible >= count) {
             /* A fresh ping each time the set changes: the answer to the last one is the figure. */
             pending = ++stamp;
-            pingSentAt = t;
             answeredAt = 0;
             ping(any, stamp);
             doneAt = t;
+            allVisibleAt = t;
+            usageOf(pid, &cpuAtSight, &rssAtSight);
         } else if (changed) {
             doneAt = 0;
+            allVisibleAt = 0;
         }
         if (doneAt > 0 && answeredAt > 0 && t - doneAt >= 1.0)
             break;
@@ -308,8 +351,7 @@ static int start(int argc, char **argv)
     for (int k = 0; k < windowCount; k++)
         if (windows[k].viewableAt > last)
             last = windows[k].viewableAt;
-    (void)pingSentAt;
-    printf("%.3f %.3f\n", last - launched, answeredAt - launched);
+    printf("%.3f %.3f %.3f %ld\n", last - launched, answeredAt - launched, cpuAtSight, rssAtSight);
     return 0;
 }
 
@@ -322,7 +364,7 @@ static int pingOnly(int argc, char **argv)
     openDisplay();
     double sent = now(), deadline = sent + timeout;
     ping(w, 4242);
-    while (waitForEvent(deadline)) {
+    while (waitForEvent(deadline, 0)) {
         XEvent e;
         XNextEvent(dpy, &e);
         if (pingAnswer(&e) == 4242) {
