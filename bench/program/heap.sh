@@ -11,8 +11,8 @@ set -euo pipefail
 run_dir=$(cd "$1" && pwd)
 count=${2:-100}
 settle=${SETTLE:-3}
-runs=${ORVELLA_BENCH_RUNS:-3}
 source "$(dirname "$0")/lib.sh"
+runs=${ORVELLA_BENCH_RUNS:-3}
 build_xwatch
 cc -O2 -shared -fPIC -o "$work/heapprobe.so" "$bench_dir/heapprobe.c" -lpthread
 

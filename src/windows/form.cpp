@@ -26,9 +26,9 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -211,13 +211,16 @@ QLabel *NewLabel(QWidget *parent, const char *name, const QString &text = {})
     return l;
 }
 
-// One picture for every window's caption icon: a label shares it rather than holding a copy.
+// One picture for every window's caption icon: a label shares it rather than holding a copy. Qt's
+// pixmap cache keeps it and lets it go with the application.
 QPixmap SharedIconPicture(int side)
 {
-    static QHash<int, QPixmap> pictures;
-    QPixmap &picture = pictures[side];
-    if (picture.isNull())
+    const QString key = QStringLiteral("orvella-caption-icon-%1").arg(side);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
         picture = QvCaptionArt::IconPicture(side);
+        QPixmapCache::insert(key, picture);
+    }
     return picture;
 }
 
