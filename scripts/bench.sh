@@ -4,9 +4,10 @@
 #
 #   scripts/bench.sh --program [PART...]   the whole program instead, on private X displays, side by
 #                                           side with xpad (installed here, never by the README's
-#                                           commands); PART is startup, idle, scroll, shutdown or
-#                                           ringing (the 10-minute run); without a PART: startup,
-#                                           idle and scroll
+#                                           commands); PART is startup, idle, scroll, shutdown,
+#                                           settled (1,000 desktop windows until the RSS settles,
+#                                           with and without a window manager) or ringing (the
+#                                           10-minute run); without a PART: startup, idle and scroll
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" run test
@@ -21,8 +22,8 @@ if [ "${1:-}" = --program ]; then
     (source "$root/bench/program/lib.sh" && install_bench_deps)
     for part in "${parts[@]}"; do
         case $part in
-        startup | idle | scroll | shutdown | ringing) "$root/bench/program/$part.sh" "$root/build/bench/bin" ;;
-        *) echo "unknown part: $part (startup, idle, scroll, shutdown, ringing)" >&2 && exit 2 ;;
+        startup | idle | scroll | shutdown | settled | ringing) "$root/bench/program/$part.sh" "$root/build/bench/bin" ;;
+        *) echo "unknown part: $part (startup, idle, scroll, shutdown, settled, ringing)" >&2 && exit 2 ;;
         esac
     done
     exit 0
