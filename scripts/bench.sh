@@ -7,8 +7,10 @@
 #                                           commands); PART names a script bench/program/PART.sh
 #                                           that takes the runnable folder (startup, idle, scroll,
 #                                           shutdown, ringing: the 10-minute run, biglist:
-#                                           200,000 notes in the list, xrequests, heap,
-#                                           wakeups); without a PART: startup, idle and scroll.
+#                                           200,000 notes in the list, settled: 1,000 desktop
+#                                           windows until the RSS settles, with and without a
+#                                           window manager, xrequests, heap, wakeups); without a
+#                                           PART: startup, idle and scroll.
 #                                           ORVELLA_BENCH_RUNS and ORVELLA_BENCH_CASES (startup.sh)
 #                                           pass through.
 set -euo pipefail
@@ -30,7 +32,7 @@ if [ "${1:-}" = --program ]; then
         lib | xpad-notes | profile | bulkimport) runnable=no ;;
         esac
         if [ $runnable = no ] || [ ! -x "$root/bench/program/$part.sh" ]; then
-            echo "unknown part: $part (startup, idle, scroll, shutdown, ringing, biglist, ...)" >&2
+            echo "unknown part: $part (startup, idle, scroll, shutdown, settled, ringing, biglist, ...)" >&2
             exit 2
         fi
         "$root/bench/program/$part.sh" "$root/build/bench/bin"

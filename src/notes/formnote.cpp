@@ -45,6 +45,11 @@ bool TFormNote::StoresPlacement() const
     return true;
 }
 
+bool TFormNote::PreparesBeforeNativeWindow() const
+{
+    return true;
+}
+
 bool TFormNote::NoteUnfolded() const
 {
     const TQvNote *note = m_frameNote->Note();

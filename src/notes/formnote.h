@@ -27,6 +27,7 @@ public:
     QSize UnfoldedSize() const { return m_unfoldedSize; }
 
     bool StoresPlacement() const override;
+    bool PreparesBeforeNativeWindow() const override;
     void InitDefaults() override;
     void PrepareLayout() override;
     void SettingsChanged() override;

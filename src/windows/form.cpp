@@ -20,6 +20,7 @@
 #include "windows/help.h"
 #include "windows/look.h"
 #include "windows/obscuredwatch.h"
+#include "windows/windowstate.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -28,6 +29,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -160,8 +162,6 @@ TQvForm::TQvForm(TQvAppObj *appObj)
         if (TQvFormManager *manager = TQvFormManager::Of(appObj))
             manager->RegisterForm(this);
     }
-    for (TQvGlyphLabel *button : { m_labelMinimize, m_labelMaximize, m_labelClose })
-        HintCaptionButton(button, appObj);
 }
 
 TQvForm::~TQvForm()
@@ -200,24 +200,44 @@ void TQvFormDeleter::operator()(TQvForm *form) const
     delete form;
 }
 
+namespace {
+
+QFrame *NewPanel(QWidget *parent, const char *name)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QLatin1StringView(name));
+    return frame;
+}
+
+QLabel *NewLabel(QWidget *parent, const char *name, const QString &text = {})
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1StringView(name));
+    return l;
+}
+
+// One picture for every window's caption icon: a label shares it rather than holding a copy. Qt's
+// pixmap cache keeps it and lets it go with the application.
+QPixmap SharedIconPicture(int side)
+{
+    const QString key = QStringLiteral("orvella-caption-icon-%1").arg(side);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QvCaptionArt::IconPicture(side);
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
+}
+
+}
+
 void TQvForm::BuildDesign()
 {
-    const auto panel = [](QWidget *parent, const char *name) {
-        auto *frame = new QFrame(parent);
-        frame->setObjectName(QLatin1StringView(name));
-        return frame;
-    };
-    const auto label = [](QWidget *parent, const char *name, const QString &text = {}) {
-        auto *l = new QLabel(text, parent);
-        l->setObjectName(QLatin1StringView(name));
-        return l;
-    };
-
-    m_panelResizeBorder = panel(this, "PanelResizeBorder");
+    m_panelResizeBorder = NewPanel(this, "PanelResizeBorder");
     // The window's flat 1-pixel border; the caption bar covers it at the top.
     m_panelResizeBorder->setFrameStyle(QFrame::Box | QFrame::Plain);
     SetTextColor(m_panelResizeBorder, QvLook::Border);
-    m_panelBackground = panel(this, "PanelBackground");
+    m_panelBackground = NewPanel(this, "PanelBackground");
     auto *column = new QVBoxLayout(m_panelBackground);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -226,32 +246,50 @@ void TQvForm::BuildDesign()
     m_panelTop->setObjectName(QStringLiteral("PanelTop"));
     m_panelTop->setFixedHeight(CaptionBarHeight);
     column->addWidget(m_panelTop);
+    m_panelTop->installEventFilter(this);
 
-    m_imageTitle = label(m_panelTop, "ImageTitle");
+    m_panelImageBack = NewPanel(m_panelBackground, "PanelImageBack");
+    column->addWidget(m_panelImageBack, 1);
+    auto *fill = new QVBoxLayout(m_panelImageBack);
+    fill->setContentsMargins(0, 0, 0, 0);
+    m_panelClient = NewPanel(m_panelImageBack, "PanelClient");
+    fill->addWidget(m_panelClient);
+
+    LayoutFrameParts();
+}
+
+void TQvForm::EnsureCaptionBar() const
+{
+    if (!m_labelCaption)
+        const_cast<TQvForm *>(this)->BuildCaptionBar();
+}
+
+void TQvForm::BuildCaptionBar()
+{
+    m_imageTitle = NewLabel(m_panelTop, "ImageTitle");
     m_imageTitle->setScaledContents(true);
-    m_imageIcon = label(m_panelTop, "ImageIcon");
+    m_imageIcon = NewLabel(m_panelTop, "ImageIcon");
     m_imageIcon->setGeometry(QRect(IconPos, QSize(IconSide, IconSide)));
     m_imageIcon->setScaledContents(true);
-    m_imageIcon->setPixmap(QvCaptionArt::IconPicture(qCeil(IconSide * devicePixelRatio())));
-    m_labelAppName = label(m_panelTop, "LabelAppName", QStringLiteral("Orvella "));
+    m_imageIcon->setPixmap(SharedIconPicture(qCeil(IconSide * devicePixelRatio())));
+    m_labelAppName = NewLabel(m_panelTop, "LabelAppName", QStringLiteral("Orvella "));
     m_labelAppName->setFont(PixelFont(font(), AppNamePixels));
     m_labelAppName->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     SetTextColor(m_labelAppName, QvLook::Watermark);
-    m_labelCapShadow = label(m_panelTop, "LabelCapShadow");
+    m_labelCapShadow = NewLabel(m_panelTop, "LabelCapShadow");
     QvControlTag::Set(m_labelCapShadow, -1);
     // It repeats the caption, which a screen reader reads once.
     QvAccessibility::HideFromReader(m_labelCapShadow);
-    m_labelCaption = label(m_panelTop, "LabelCaption");
+    m_labelCaption = NewLabel(m_panelTop, "LabelCaption", m_caption);
     QFont captionFont = PixelFont(font(), CaptionPixels);
     captionFont.setWeight(QFont::DemiBold);
     m_labelCaption->setFont(captionFont);
     m_labelCaption->move(CaptionPos);
     SetTextColor(m_labelCaption, QvLook::CaptionText);
-    m_labelSubTitle = label(m_panelTop, "LabelSubTitle");
+    m_labelSubTitle = NewLabel(m_panelTop, "LabelSubTitle");
     m_labelSubTitle->setFont(PixelFont(font(), SubTitlePixels));
     m_labelSubTitle->move(SubTitlePos);
     SetTextColor(m_labelSubTitle, QvLook::CaptionText);
-    SyncCaptionShadow();
 
     const auto button = [this](const char *name, const char *glyph) {
         auto *b = new TQvGlyphLabel(QLatin1StringView(glyph), m_panelTop);
@@ -261,6 +299,7 @@ void TQvForm::BuildDesign()
         SetTextColor(b, QvLook::CaptionText);
         QvControlTag::Set(b, -1);
         b->installEventFilter(this);
+        HintCaptionButton(b, AppObj());
         return b;
     };
     m_labelMinimize = button("LabelMinimize", "0");
@@ -268,7 +307,7 @@ void TQvForm::BuildDesign()
     m_labelClose = button("LabelClose", "r");
 
     // Keeps the caption buttons' colours: its own colour is the hover colour, its text colour the normal one.
-    m_labelCapBtnClrSaver = label(m_panelTop, "LabelCapBtnClrSaver");
+    m_labelCapBtnClrSaver = NewLabel(m_panelTop, "LabelCapBtnClrSaver");
     QPalette keeper = m_labelCapBtnClrSaver->palette();
     keeper.setColor(QPalette::Window, QvLook::CaptionButtonHover);
     keeper.setColor(QPalette::WindowText, QvLook::CaptionText);
@@ -276,23 +315,27 @@ void TQvForm::BuildDesign()
     m_labelCapBtnClrSaver->hide();
     QvControlTag::Set(m_labelCapBtnClrSaver, -1);
 
-    // A developer's button that is never shown: kept out of the window's widgets, so that neither
-    // the Tab chain nor a screen reader ever meets it.
-    m_buttonSaveMe = new QPushButton(QStringLiteral("Save LF"));
-    m_buttonSaveMe->setObjectName(QStringLiteral("ButtonSaveMe"));
-    m_buttonSaveMe->setFocusPolicy(Qt::NoFocus);
-    QvControlTag::Set(m_buttonSaveMe, -1);
-    connect(m_buttonSaveMe, &QPushButton::clicked, this, &TQvForm::ButtonSaveMeClick);
+    for (QWidget *part : { static_cast<QWidget *>(m_imageTitle), static_cast<QWidget *>(m_imageIcon),
+             static_cast<QWidget *>(m_labelAppName), static_cast<QWidget *>(m_labelCaption),
+             static_cast<QWidget *>(m_labelCapShadow), static_cast<QWidget *>(m_labelSubTitle) })
+        part->installEventFilter(this);
+    // Parts added to a bar already on screen show only when told to.
+    if (m_panelTop->isVisible()) {
+        for (QWidget *part : m_panelTop->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (part != m_labelCapBtnClrSaver)
+                part->show();
+        }
+    }
+    SyncCaptionShadow();
+    m_labelCapShadow->raise();
+    m_labelCaption->raise();
+    LayoutCaptionBar();
+}
 
-    m_panelImageBack = panel(m_panelBackground, "PanelImageBack");
-    column->addWidget(m_panelImageBack, 1);
-    auto *fill = new QVBoxLayout(m_panelImageBack);
-    fill->setContentsMargins(0, 0, 0, 0);
-    m_panelClient = panel(m_panelImageBack, "PanelClient");
-    fill->addWidget(m_panelClient);
-
-    const auto strip = [&panel, this](const char *name) {
-        QFrame *s = panel(this, name);
+void TQvForm::BuildAnchorStrips()
+{
+    const auto strip = [this](const char *name) {
+        QFrame *s = NewPanel(this, name);
         s->setAutoFillBackground(true);
         QPalette palette = s->palette();
         palette.setColor(QPalette::Window, Maroon);
@@ -305,14 +348,64 @@ void TQvForm::BuildDesign()
     m_panelTopAnchor = strip("PanelTopAnchor");
     m_panelBottomAnchor = strip("PanelBottomAnchor");
     m_panelRightAnchor = strip("PanelRightAnchor");
-
-    m_panelTop->installEventFilter(this);
-    for (QWidget *part : { static_cast<QWidget *>(m_imageTitle), static_cast<QWidget *>(m_imageIcon),
-             static_cast<QWidget *>(m_labelAppName), static_cast<QWidget *>(m_labelCaption),
-             static_cast<QWidget *>(m_labelCapShadow), static_cast<QWidget *>(m_labelSubTitle) })
-        part->installEventFilter(this);
     LayoutFrameParts();
-    LayoutCaptionBar();
+}
+
+QLabel *TQvForm::ImageIcon() const
+{
+    EnsureCaptionBar();
+    return m_imageIcon;
+}
+
+QLabel *TQvForm::LabelAppName() const
+{
+    EnsureCaptionBar();
+    return m_labelAppName;
+}
+
+QLabel *TQvForm::LabelCaption() const
+{
+    EnsureCaptionBar();
+    return m_labelCaption;
+}
+
+QLabel *TQvForm::LabelSubTitle() const
+{
+    EnsureCaptionBar();
+    return m_labelSubTitle;
+}
+
+TQvGlyphLabel *TQvForm::LabelMinimize() const
+{
+    EnsureCaptionBar();
+    return m_labelMinimize;
+}
+
+TQvGlyphLabel *TQvForm::LabelMaximize() const
+{
+    EnsureCaptionBar();
+    return m_labelMaximize;
+}
+
+TQvGlyphLabel *TQvForm::LabelClose() const
+{
+    EnsureCaptionBar();
+    return m_labelClose;
+}
+
+QPushButton *TQvForm::ButtonSaveMe() const
+{
+    if (!m_buttonSaveMe) {
+        // A developer's button that is never shown: kept out of the window's widgets, so that neither
+        // the Tab chain nor a screen reader ever meets it.
+        auto *self = const_cast<TQvForm *>(this);
+        self->m_buttonSaveMe = new QPushButton(QStringLiteral("Save LF"));
+        m_buttonSaveMe->setObjectName(QStringLiteral("ButtonSaveMe"));
+        m_buttonSaveMe->setFocusPolicy(Qt::NoFocus);
+        QvControlTag::Set(m_buttonSaveMe, -1);
+        connect(m_buttonSaveMe, &QPushButton::clicked, self, &TQvForm::ButtonSaveMeClick);
+    }
+    return m_buttonSaveMe;
 }
 
 QString TQvForm::ClassName() const
@@ -358,6 +451,11 @@ bool TQvForm::IsSizeable() const
     return true;
 }
 
+bool TQvForm::PreparesBeforeNativeWindow() const
+{
+    return false;
+}
+
 void TQvForm::InitDefaults()
 {
     SetFormPriority(1);
@@ -375,10 +473,17 @@ void TQvForm::PrepareLayout()
     EnsureInitialized();
     m_snapped = false;
     FitBackground();
-    SyncCaptionShadow();
-    m_labelCapShadow->raise();
-    m_labelCaption->raise();
-    LayoutCaptionBar();
+    // A window shows its caption bar unless it has hidden it by now.
+    if (m_panelTop->isHidden()) {
+        LayoutCaptionBar();
+    } else if (!m_labelCaption) {
+        BuildCaptionBar();
+    } else {
+        SyncCaptionShadow();
+        m_labelCapShadow->raise();
+        m_labelCaption->raise();
+        LayoutCaptionBar();
+    }
     if (AppObj())
         m_timerAutoHide->setInterval(SnapInterval());
     if (IsSizeable()) {
@@ -536,14 +641,26 @@ void TQvForm::ApplyStaysOnTop(bool onTop)
     if (flags.testFlag(Qt::WindowStaysOnTopHint) == onTop)
         return;
     flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
-    // QWidget::setWindowFlags re-creates a shown window, which hides it and shows it again. The
-    // widget only records the new flags, and the window system hears of them through the native
-    // window, which changes its stacking state in place (on X11: _NET_WM_STATE_ABOVE).
+    // QWidget::setWindowFlags re-creates a shown window, which hides it and shows it again: the
+    // widget only records the new flags, and a native window made later is made with them.
     overrideWindowFlags(flags);
-    if (QWindow *window = windowHandle())
+    QWindow *window = windowHandle();
+    if (!window)
+        return;
+    // A mapped window changes its stacking state in place, through the window manager. New flags on
+    // its native window would have Qt re-create it at the next show and write every property again;
+    // they follow before that show (SyncNativeFlags).
+    if (!window->isVisible() || !QvWindowState::RequestAbove(*window, onTop))
         window->setFlags(flags);
     if (onTop && isVisible())
         raise();
+}
+
+void TQvForm::SyncNativeFlags()
+{
+    QWindow *window = windowHandle();
+    if (window && !window->isVisible() && window->flags() != windowFlags())
+        window->setFlags(windowFlags());
 }
 
 void TQvForm::SetScrollOutArmed(bool value)
@@ -580,6 +697,8 @@ void TQvForm::LayoutFrameParts()
     m_panelResizeBorder->lower();
     if (m_backgroundAligned)
         m_panelBackground->setGeometry(rect());
+    if (!m_panelLeftAnchor)
+        return;
     const int w = width();
     const int h = height();
     m_panelLeftAnchor->setGeometry(0, 0, AnchorStripWidth, h);
@@ -590,9 +709,14 @@ void TQvForm::LayoutFrameParts()
 
 void TQvForm::LayoutCaptionBar()
 {
+    if (!m_labelCaption)
+        return;
     const int w = m_panelTop->width();
     const int h = m_panelTop->height();
-    if (m_imageTitle->size() != m_panelTop->size() || m_imageTitle->pixmap().isNull()) {
+    // A hidden bar's picture would never be seen: it is drawn when the bar shows.
+    if (m_panelTop->isHidden()) {
+        m_imageTitle->clear();
+    } else if (m_imageTitle->size() != m_panelTop->size() || m_imageTitle->pixmap().isNull()) {
         m_imageTitle->setGeometry(0, 0, w, h);
         m_imageTitle->setPixmap(QvCaptionArt::TitlePicture(QSize(w, h), devicePixelRatio()));
     }
@@ -604,6 +728,8 @@ void TQvForm::LayoutCaptionBar()
 
 void TQvForm::FitCaptionTexts()
 {
+    if (!m_labelCaption)
+        return;
     // The bar spans the window; before the first layout only the window knows its width.
     const int w = width();
     const QFontMetrics metrics(m_labelSubTitle->font());
@@ -637,6 +763,8 @@ void TQvForm::FitCaptionTexts()
 
 void TQvForm::SyncCaptionShadow()
 {
+    if (!m_labelCaption)
+        return;
     m_labelCaption->adjustSize();
     m_labelCapShadow->setText(m_labelCaption->text());
     m_labelCapShadow->setFont(m_labelCaption->font());
@@ -649,6 +777,9 @@ void TQvForm::SyncCaptionShadow()
 void TQvForm::SetCaption(const QString &caption)
 {
     setWindowTitle(caption);
+    m_caption = caption;
+    if (!m_labelCaption)
+        return;
     m_labelCaption->setText(caption);
     SyncCaptionShadow();
 }
@@ -661,8 +792,10 @@ void TQvForm::SetSubTitle(const QString &subTitle)
 
 void TQvForm::ShowAnchorStrips()
 {
-    if (!m_autoHide)
+    if (!m_autoHide || !m_hideAnchors)
         return;
+    if (!m_panelLeftAnchor)
+        BuildAnchorStrips();
     const std::pair<TQvAnchor, QFrame *> strips[] = {
         { TQvAnchor::Left, m_panelLeftAnchor },
         { TQvAnchor::Top, m_panelTopAnchor },
@@ -679,6 +812,8 @@ void TQvForm::ShowAnchorStrips()
 
 void TQvForm::HideAnchorStrips()
 {
+    if (!m_panelLeftAnchor)
+        return;
     for (QFrame *strip : { m_panelLeftAnchor, m_panelTopAnchor, m_panelBottomAnchor, m_panelRightAnchor })
         strip->hide();
 }
@@ -1252,22 +1387,39 @@ bool TQvForm::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void TQvForm::setVisible(bool visible)
+{
+    if (visible && !isVisible() && !m_remapping) {
+        if (m_firstShow && PreparesBeforeNativeWindow())
+            PrepareFirstShow();
+        SyncNativeFlags();
+    }
+    QWidget::setVisible(visible);
+}
+
+void TQvForm::PrepareFirstShow()
+{
+    m_firstShow = false;
+    // Fonts and styles as the window will show them, for what the preparation measures.
+    ensurePolished();
+    try {
+        PrepareLayout();
+    } catch (const std::exception &e) {
+        // The window shows with its designed placement rather than not at all.
+        qWarning("%s", e.what());
+    }
+    // Wherever the placement came from (stored, designed, a note's own place), all of the window is
+    // on a screen when it appears.
+    KeepOnScreen();
+    m_timerAfterShow->start();
+}
+
 void TQvForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_firstShow && !m_remapping) {
-        try {
-            PrepareLayout();
-        } catch (const std::exception &e) {
-            // The window shows with its designed placement rather than not at all.
-            qWarning("%s", e.what());
-        }
-        // Wherever the placement came from (stored, designed, a note's own place), all of the
-        // window is on a screen when it appears.
-        KeepOnScreen();
-        m_timerAfterShow->start();
-        m_firstShow = false;
-    }
+    // Shown by a way that passed setVisible by: prepared now, after the native window was made.
+    if (m_firstShow && !m_remapping)
+        PrepareFirstShow();
     UpdateAutoHideTimer();
     UpdateInSight();
     if (windowHandle() != m_filteredWindow) {
@@ -1326,7 +1478,9 @@ bool TQvForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_filteredWindow && WindowEvent(event))
         return true;
     if (watched == m_panelTop) {
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Show && !m_labelCaption)
+            BuildCaptionBar();
+        else if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
             LayoutCaptionBar();
         return false;
     }
@@ -1439,7 +1593,7 @@ void TQvForm::LetCaptionGo()
 
 void TQvForm::CaptionBarDblClick()
 {
-    if (!m_labelMaximize->isHidden() && m_labelMaximize->isEnabled())
+    if (m_labelMaximize && !m_labelMaximize->isHidden() && m_labelMaximize->isEnabled())
         LabelMaximizeClick();
 }
 
@@ -1450,6 +1604,7 @@ void TQvForm::LabelMinimizeClick()
 
 void TQvForm::LabelMaximizeClick()
 {
+    EnsureCaptionBar();
     if (m_labelMaximize->text() == QLatin1StringView("1")) {
         m_labelMaximize->setText(QStringLiteral("2"));
         showMaximized();
@@ -1466,6 +1621,8 @@ void TQvForm::ButtonSaveMeClick()
     TQvAppObj *app = AppObj();
     if (!app)
         return;
+    // The caption bar's texts are the window's too, also where the bar is not shown.
+    EnsureCaptionBar();
     try {
         QvFormTexts::SaveFormTexts(this, app->WritableLanguageFilePath());
     } catch (const EQvError &e) {

@@ -73,6 +73,10 @@ public:
     explicit TQvForm(TQvAppObj *appObj = nullptr);
     ~TQvForm() override;
 
+    // See PreparesBeforeNativeWindow; a stay-on-top state changed while the window was mapped
+    // reaches its native window's flags here, before the next show.
+    void setVisible(bool visible) override;
+
     // Saves the state and leaves the window manager, once; runs while every override still exists.
     void FormDestroy();
 
@@ -110,6 +114,11 @@ public:
     virtual bool IsSingleton() const;
     virtual bool StoresPlacement() const;
     virtual bool IsSizeable() const;
+    // True for a window whose whole first-show preparation (InitDefaults, the stored placement,
+    // PrepareLayout, the place on the screen) may run before its native window exists: it is then
+    // made and mapped once, with its final flags, size and place. Otherwise it runs in the first
+    // show event, where the window is already visible to its own code.
+    virtual bool PreparesBeforeNativeWindow() const;
     virtual void InitDefaults();
     virtual void InitOnce();
     virtual void PrepareLayout();
@@ -171,14 +180,17 @@ public:
     QFrame *PanelBackground() const { return m_panelBackground; }
     QWidget *PanelTop() const { return m_panelTop; }
     QFrame *PanelClient() const { return m_panelClient; }
-    QLabel *ImageIcon() const { return m_imageIcon; }
-    QLabel *LabelAppName() const { return m_labelAppName; }
-    QLabel *LabelCaption() const { return m_labelCaption; }
-    QLabel *LabelSubTitle() const { return m_labelSubTitle; }
-    TQvGlyphLabel *LabelMinimize() const { return m_labelMinimize; }
-    TQvGlyphLabel *LabelMaximize() const { return m_labelMaximize; }
-    TQvGlyphLabel *LabelClose() const { return m_labelClose; }
-    QPushButton *ButtonSaveMe() const { return m_buttonSaveMe; }
+    // The parts of the caption bar are made when first needed: when the window first shows with its
+    // caption bar, or when one of them is asked for. A window that hides its bar (a desktop note)
+    // never makes them.
+    QLabel *ImageIcon() const;
+    QLabel *LabelAppName() const;
+    QLabel *LabelCaption() const;
+    QLabel *LabelSubTitle() const;
+    TQvGlyphLabel *LabelMinimize() const;
+    TQvGlyphLabel *LabelMaximize() const;
+    TQvGlyphLabel *LabelClose() const;
+    QPushButton *ButtonSaveMe() const;
 
     // The geometry of the primary screen, where auto-hide windows live.
     static QRect PrimaryScreenRect();
@@ -239,6 +251,14 @@ protected:
 
 private:
     void BuildDesign();
+    void BuildCaptionBar();
+    // Makes the caption bar's parts the first time; the accessors are const, the parts are not.
+    void EnsureCaptionBar() const;
+    void BuildAnchorStrips();
+    void PrepareFirstShow();
+    // A stay-on-top state changed while the window was mapped goes to its native window's flags
+    // before the next show.
+    void SyncNativeFlags();
     void LayoutCaptionBar();
     void SyncCaptionShadow();
     void FitCaptionTexts();
@@ -330,6 +350,7 @@ private:
     QLabel *m_labelCapShadow = nullptr;
     QLabel *m_labelCaption = nullptr;
     QLabel *m_labelSubTitle = nullptr;
+    QString m_caption;
     QString m_subTitle;
     TQvGlyphLabel *m_labelMinimize = nullptr;
     TQvGlyphLabel *m_labelMaximize = nullptr;

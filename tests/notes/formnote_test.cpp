@@ -3,6 +3,7 @@
 #include "model/utilities.h"
 #include "platform/inifile.h"
 
+#include <QHash>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -54,6 +55,8 @@ TEST_F(FormNoteTest, ANoteOnTheDesktopGetsItsWindowWithTheDefaults)
     EXPECT_EQ(window->FormPriority(), 2);
     EXPECT_TRUE(window->AutoHide());
     EXPECT_TRUE(window->PanelTop()->isHidden());
+    // The caption bar it hides is never made.
+    EXPECT_FALSE(window->findChild<QWidget *>(QStringLiteral("ImageTitle")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Pinned"));
 
     TFrameNote *desk = window->FrameNote();
@@ -95,6 +98,71 @@ TEST_F(FormNoteTest, ANewDesktopWindowOpensClearOfEveryScreenEdge)
         EXPECT_EQ(TQvForm::ClampRect(edges, at.size(), screen).toInt(), 0)
             << "anchored at " << place.x() << "," << place.y();
     }
+}
+
+// A desktop window's native window is made once, with everything settled: the stored size and place
+// (brought fully onto the screen), the stored priority in its flags and the note's caption as title.
+TEST_F(FormNoteTest, ADesktopWindowIsMadeOnceWithItsPlacementSettled)
+{
+    struct Made
+    {
+        int count = 0;
+        QRect geometry;
+        bool onTop = false;
+        QString title;
+    };
+    class Watch : public QObject
+    {
+    public:
+        QHash<QString, Made> made;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::WinIdChange) {
+                if (auto *window = qobject_cast<TFormNote *>(watched)) {
+                    Made &m = made[window->objectName()];
+                    m = { m.count + 1, window->geometry(), window->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+                        window->windowTitle() };
+                }
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+
+    const QRect screen = TQvForm::PrimaryScreenRect();
+    const struct
+    {
+        const char *what;
+        QRect stored;
+        int priority;
+    } cases[] = {
+        { "on the screen, normal", { 200, 150, 250, 180 }, 1 },
+        { "partly off the corner, top-most", { screen.width() - 100, screen.height() - 60, 240, 160 }, 2 },
+        { "off every screen", { -1500, 50, 200, 150 }, 1 },
+    };
+    for (const auto &c : cases) {
+        TQvNote *note = AddNote(QString::fromLatin1(c.what), [this, &c](TQvNote &n) {
+            const QString section = QStringLiteral("FMF%1").arg(n.Key());
+            IniFile &store = app.PlacementStore();
+            store.WriteString(section, QStringLiteral("Size"),
+                QString::number(TQvUtilities::PackPoint({ c.stored.width(), c.stored.height() })));
+            store.WriteString(
+                section, QStringLiteral("Pos"), QString::number(TQvUtilities::PackPoint(c.stored.topLeft())));
+            store.WriteString(section, QStringLiteral("Priority"), QString::number(c.priority));
+            store.WriteString(section, QStringLiteral("AutoHide"), QStringLiteral("0"));
+            n.SetShowOnDesktop(true);
+        });
+        TFormNote *window = WindowOf(note);
+        ASSERT_TRUE(window) << c.what;
+        const Made made = watch.made.value(window->objectName());
+        EXPECT_EQ(made.count, 1) << c.what;
+        EXPECT_EQ(made.geometry, TQvForm::FitOnScreen(c.stored, TQvForm::ScreenAreas())) << c.what;
+        EXPECT_EQ(made.geometry, window->geometry()) << c.what;
+        EXPECT_EQ(made.onTop, c.priority == 2) << c.what;
+        EXPECT_EQ(made.title, QString::fromLatin1(c.what));
+        EXPECT_EQ(window->FormPriority(), c.priority) << c.what;
+    }
+    qApp->removeEventFilter(&watch);
 }
 
 TEST_F(FormNoteTest, FoldingKeepsTheUnfoldedSizeWhichIsWhatIsStored)

@@ -918,6 +918,32 @@ TEST_F(FormTest, StoredPlacementIsShownFullyOnTheScreen)
     }
 }
 
+// The caption bar's parts are made with the bar: a window that hides it before its first show makes
+// none and draws no picture for it; showing the bar later makes them, shown and laid out.
+TEST_F(FormTest, CaptionBarPartsAreMadeWhenTheBarFirstShows)
+{
+    auto *hidden = new TTestForm(&app);
+    hidden->PanelTop()->hide();
+    hidden->SetCaption(QStringLiteral("Later"));
+    hidden->show();
+    for (const char *part : { "ImageTitle", "ImageIcon", "LabelCaption", "LabelClose" })
+        EXPECT_FALSE(hidden->findChild<QWidget *>(QLatin1StringView(part))) << part;
+
+    hidden->PanelTop()->show();
+    const auto *title = hidden->findChild<QLabel *>(QStringLiteral("ImageTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_FALSE(title->pixmap().isNull());
+    EXPECT_TRUE(hidden->LabelCaption()->isVisible());
+    EXPECT_EQ(hidden->LabelCaption()->text(), QStringLiteral("Later"));
+    EXPECT_EQ(hidden->LabelClose()->geometry().right(), hidden->PanelTop()->width() - 1);
+    EXPECT_FALSE(hidden->findChild<QLabel *>(QStringLiteral("LabelCapBtnClrSaver"))->isVisible());
+
+    // Every window's icon is one picture.
+    auto *other = new TTestForm(&app);
+    other->show();
+    EXPECT_EQ(other->ImageIcon()->pixmap().cacheKey(), hidden->ImageIcon()->pixmap().cacheKey());
+}
+
 TEST(FormLook, CaptionTextAndButtonsStandOutFromTheCaptionBar)
 {
     const QImage bar = QvCaptionArt::TitlePicture(QSize(367, 50)).toImage();
