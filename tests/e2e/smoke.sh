@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program on a private X server in a copy of the program folder:
 # a first start writes the options with their defaults and keeps running, its window images not
-# shared with the X server; a second start ends at
-# once with status 0; without its notes file the program shows one critical-error box and ends
-# when it is answered.
+# shared with the X server; a second start ends at once with status 0; without its notes file the
+# program shows one critical-error box and ends when it is answered.
 set -u
 run_dir=$1
 work=$(mktemp -d)
