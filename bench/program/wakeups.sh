@@ -2,7 +2,8 @@
 # Wake-ups of the idle program, 100 notes on the desktop and the clock running, with the main
 # window shown and with it parked (dragged against the right screen edge, the cursor taken away,
 # slid out to its 3-pixel strip), and xpad with the same notes. For each state: CPU over the
-# measured time (user plus system ticks of all threads, /proc/PID/stat) and wake-ups per second,
+# measured time (user plus system ticks of all threads, /proc/PID/stat; and, finer, the time its
+# threads were on a CPU, the first field of /proc/PID/task/*/schedstat) and wake-ups per second,
 # counted without a tracer as the times a thread of the program was put on a CPU (the third field
 # of /proc/PID/task/*/schedstat, summed over the threads). ORVELLA_BENCH_WAKEUP_SECONDS sets the
 # time (60 by default), ORVELLA_BENCH_RUNS the runs (medians), ORVELLA_BENCH_THREADS=1 adds the
@@ -16,23 +17,24 @@ source "$(dirname "$0")/lib.sh"
 build_xwatch
 seconds=${ORVELLA_BENCH_WAKEUP_SECONDS:-60}
 
-# "tid name runs" of every thread: the times it has been put on a CPU.
+# "tid name runs ns" of every thread: the times it has been put on a CPU and its time on a CPU.
 threads_of() {
     local t
     for t in /proc/"$1"/task/*; do
-        printf '%s %s %s\n' "${t##*/}" "$(cat "$t/comm" 2>/dev/null)" "$(awk '{ print $3 }' "$t/schedstat" 2>/dev/null)"
+        printf '%s %s %s\n' "${t##*/}" "$(cat "$t/comm" 2>/dev/null)" "$(awk '{ print $3, $1 }' "$t/schedstat" 2>/dev/null)"
     done
 }
 
-# The runs between two lists of threads, per thread ("name runs"): a thread that started meanwhile
-# counts from 0, one that ended meanwhile is left out.
+# The runs and the time on a CPU between two lists of threads, per thread ("name runs ns"): a
+# thread that started meanwhile counts from 0, one that ended meanwhile is left out.
 runs_between() {
-    awk 'NR == FNR { before[$1] = $3; next } $3 != "" { print $2, $3 - (($1 in before) ? before[$1] : 0) }' "$1" "$2"
+    awk 'NR == FNR { runs[$1] = $3; ns[$1] = $4; next }
+        $3 != "" { print $2, $3 - (($1 in runs) ? runs[$1] : 0), $4 - (($1 in ns) ? ns[$1] : 0) }' "$1" "$2"
 }
 
 # measure LABEL: "cpu_percent wakeups_per_second" of program_pid over the measured time.
 measure() {
-    local t0 t1 cpu rate runs
+    local t0 t1 cpu rate runs oncpu
     sleep 5
     threads_of "$program_pid" >"$work/threads0"
     t0=$(cpu_ticks_of "$program_pid")
@@ -40,19 +42,23 @@ measure() {
     t1=$(cpu_ticks_of "$program_pid")
     threads_of "$program_pid" >"$work/threads1"
     runs=$(runs_between "$work/threads0" "$work/threads1" | awk '{ n += $2 } END { print n + 0 }')
+    # The clock ticks' resolution (one tick is 0.033 % over 30 s) is coarser than an idle program's
+    # use; the schedule statistics count nanoseconds.
+    oncpu=$(runs_between "$work/threads0" "$work/threads1" |
+        awk -v s="$seconds" '{ n += $3 } END { printf "%.4f", 100 * n / 1e9 / s }')
     cpu=$(awk -v d=$((t1 - t0)) -v hz="$clk_tck" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * d / hz / s }')
     rate=$(awk -v d="$runs" -v s="$seconds" 'BEGIN { printf "%.2f", d / s }')
-    echo "  $1: CPU $cpu % ($((t1 - t0)) ticks), $rate wake-ups/s ($runs in $seconds s)" >&2
+    echo "  $1: CPU $cpu % ($((t1 - t0)) ticks; $oncpu % on a CPU by the schedule statistics), $rate wake-ups/s ($runs in $seconds s)" >&2
     if [ "${ORVELLA_BENCH_THREADS:-0}" = 1 ]; then
         runs_between "$work/threads0" "$work/threads1" |
-            awk -v s="$seconds" '$2 > 0 { printf "    %-16s %.2f/s\n", $1, $2 / s }' >&2
+            awk -v s="$seconds" '$2 > 0 { printf "    %-16s %.2f/s, %.2f ms on a CPU\n", $1, $2 / s, $3 / 1e6 }' >&2
     fi
     if [ "${ORVELLA_BENCH_STRACE:-0}" = 1 ]; then
         timeout -s INT 10 strace -f -c -e trace=poll,ppoll,epoll_wait,futex,nanosleep,clock_nanosleep \
             -o "$work/strace.txt" -p "$program_pid" >/dev/null 2>&1 || true
         sed 's/^/    /' "$work/strace.txt" >&2
     fi
-    echo "$cpu $rate"
+    echo "$cpu $rate $oncpu"
 }
 
 main_window() { window_of "Welcome!"; }
@@ -78,14 +84,14 @@ park_main_window() {
     wait_for 30 main_left_is 1277
 }
 
-row() { # PROGRAM STATE then lines of "cpu wakeups"
-    local name=$1 state=$2 c=() w=() line a b
+row() { # PROGRAM STATE then lines of "cpu wakeups oncpu"
+    local name=$1 state=$2 c=() w=() o=() line a b d
     shift 2
     for line in "$@"; do
-        read -r a b <<<"$line"
-        c+=("$a") w+=("$b")
+        read -r a b d <<<"$line"
+        c+=("$a") w+=("$b") o+=("$d")
     done
-    printf '| %s | %s | %s %% | %s |\n' "$name" "$state" "$(median "${c[@]}")" "$(median "${w[@]}")"
+    printf '| %s | %s | %s %% | %s %% | %s |\n' "$name" "$state" "$(median "${c[@]}")" "$(median "${o[@]}")" "$(median "${w[@]}")"
 }
 
 shown=() parked=() xpad=()
@@ -109,8 +115,8 @@ for run in $(seq 1 "$runs"); do
     stop_program
     stop_desktop
 done
-echo "| program | main window | CPU over ${seconds} s (median) | wake-ups per second (median) |"
-echo "|---|---|---|---|"
+echo "| program | main window | CPU over ${seconds} s (median) | on a CPU (median) | wake-ups per second (median) |"
+echo "|---|---|---|---|---|"
 row Orvella shown "${shown[@]}"
 row Orvella parked "${parked[@]}"
 row xpad "—" "${xpad[@]}"

@@ -142,6 +142,12 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Qt's shared-memory window images make each repaint of an area already sent wait for a round
+    // trip to the X server: the clock's drawing once a second would then wake the program three
+    // times (the timer, the reply, the reader thread) instead of once. Without them the changed
+    // pixels go with the request, and a window's first picture costs no segment set up by a reply.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvella"));

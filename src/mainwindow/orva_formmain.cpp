@@ -5,6 +5,7 @@
 #include "app/singleinstance.h"
 #include "clock/clockimage.h"
 #include "clock/clockrender.h"
+#include "clock/secondtimer.h"
 #include "clock/theme/cclock.h"
 #include "clock/theme/cclockinfo.h"
 #include "dialogs/dialogicons.h"
@@ -213,16 +214,6 @@ TORVA_FormMain::TORVA_FormMain(TQvAppObj *appObj)
         [this](QMouseEvent *event) { CaptionBarInput(m_imageClock, event); });
     // After a resize the clock takes a new snapshot of what lies under it.
     connect(this, &TQvForm::ResizeUp, this, [this] { m_imageClock->SetTag(0); });
-    m_timerTime = new QTimer(this);
-    m_timerTime->setObjectName(QStringLiteral("TimerTime"));
-    // Set for each second anew: a repeating timer drifts off the second, and a coarse one may wake
-    // just before it and draw the second that has passed.
-    m_timerTime->setSingleShot(true);
-    m_timerTime->setTimerType(Qt::PreciseTimer);
-    connect(m_timerTime, &QTimer::timeout, this, [this] {
-        ClockTick();
-        ArmClock();
-    });
 
     CreateList();
     CreateExchange();
@@ -619,12 +610,18 @@ int TORVA_FormMain::MsToNextClockTick(qint64 msSinceEpoch, int refreshFrequency)
 
 void TORVA_FormMain::ArmClock()
 {
-    const int due = MsToNextClockTick(QDateTime::currentMSecsSinceEpoch(), m_refreshFrequency);
+    // Set for each second anew, on the timer the list's tick shares: a repeating timer drifts off the
+    // second, and a coarse one may wake just before it and draw the second that has passed.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const int due = MsToNextClockTick(now, m_refreshFrequency);
     if (due < 0 || !InSight()) {
-        m_timerTime->stop();
+        TQvSecondTimer::Shared()->Disarm(this);
         return;
     }
-    m_timerTime->start(due);
+    TQvSecondTimer::Shared()->Arm(this, now + due, [this] {
+        ClockTick();
+        ArmClock();
+    });
 }
 
 void TORVA_FormMain::ClockTick()
@@ -670,7 +667,7 @@ void TORVA_FormMain::InSightChanged(bool inSight)
     // The clock runs only while it can be seen: not while the window is hidden or slid out to its
     // strip. The selection count follows the changes.
     if (!inSight) {
-        m_timerTime->stop();
+        TQvSecondTimer::Shared()->Disarm(this);
         return;
     }
     if (!Initialized())

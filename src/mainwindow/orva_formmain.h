@@ -105,7 +105,6 @@ public:
     void ShowHelp();
 
     TQvClockImage *ImageClock() const { return m_imageClock; }
-    QTimer *TimerTime() const { return m_timerTime; }
     // One clock tick: date line, clock, time hint and the alarm sound, as of the second that has begun.
     void ClockTick();
     // Milliseconds from the given time until the next clock tick: the clock shows whole seconds, so it
@@ -245,7 +244,6 @@ private:
     bool m_shuttingDown = false;
 
     TQvClockImage *m_imageClock;
-    QTimer *m_timerTime;
     int m_refreshFrequency = 0;
     QWidget *m_toolBarTop;
     QToolButton *m_sbAddNote;

@@ -1,5 +1,6 @@
 #include "notes/notesframemanager.h"
 
+#include "clock/secondtimer.h"
 #include "i18n/translator.h"
 #include "model/appobj.h"
 #include "model/note.h"
@@ -39,13 +40,7 @@ bool TimeAhead(const TQvNote &note, TDateTime now)
 
 TQvNotesFrameManager::TQvNotesFrameManager(TQvAppObj *appObj, QObject *owner)
     : TQvNotesContainerManager(appObj, owner)
-    , m_tick(new QTimer(this))
-{
-    m_tick->setObjectName(QStringLiteral("TimerAlarm"));
-    m_tick->setSingleShot(true);
-    m_tick->setTimerType(Qt::PreciseTimer);
-    connect(m_tick, &QTimer::timeout, this, &TQvNotesFrameManager::TimerTick);
-}
+{ }
 
 TQvNotesFrameManager::~TQvNotesFrameManager() = default;
 
@@ -209,16 +204,18 @@ void TQvNotesFrameManager::FreeView(QWidget *view)
 
 void TQvNotesFrameManager::ArmTick()
 {
-    if (m_tick->isActive())
+    TQvSecondTimer *timer = TQvSecondTimer::Shared();
+    if (timer->Armed(this))
         return;
-    // Aligned to the wall-clock second, so that alarms ring and colours turn as the second begins.
+    // Aligned to the wall-clock second, so that alarms ring and colours turn as the second begins,
+    // in the same wake-up as the main window's clock.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    m_tick->start(int(SecondMs - now % SecondMs));
+    timer->Arm(this, now - now % SecondMs + SecondMs, [this] { TimerTick(); });
 }
 
 bool TQvNotesFrameManager::TickRunning() const
 {
-    return m_tick->isActive();
+    return TQvSecondTimer::Shared()->Armed(this);
 }
 
 void TQvNotesFrameManager::TimerTick()

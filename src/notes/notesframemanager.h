@@ -9,7 +9,6 @@
 #include <functional>
 
 class QAction;
-class QTimer;
 class TFrameNote;
 
 // The view manager of the main window's list: its views are list frames stacked in ViewParent. In a
@@ -97,7 +96,6 @@ private:
     std::vector<QPointer<TFrameNote>> m_pool;
     TDateTime m_nextRing = 0;
     bool m_nextRingKnown = false;
-    QTimer *m_tick;
     std::function<void()> m_showMainWindow;
     std::function<void(TFrameNote *)> m_makeFrameVisible;
     QPointer<QAction> m_newNoteAction;

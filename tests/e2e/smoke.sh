@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program on a private X server in a copy of the program folder:
-# a first start writes the options with their defaults and keeps running; a second start ends at
-# once with status 0; without its notes file the program shows one critical-error box and ends
-# when it is answered.
+# a first start writes the options with their defaults and keeps running, its window images not
+# shared with the X server; a second start ends at once with status 0; without its notes file the
+# program shows one critical-error box and ends when it is answered.
 set -u
 run_dir=$1
 work=$(mktemp -d)
@@ -34,6 +34,11 @@ wait_for 30 test -s "$work/app/Options.qvod"
 "$work/app/orvella-data" dump "$work/app/Options.qvod" | grep -q '"SnapSensitivity": 500' || fail "the options hold no defaults"
 sleep 1
 kill -0 "$first" 2>/dev/null || fail "the first instance ended"
+# Its windows' pictures go to the X server with the requests, not through shared memory, where each
+# repaint of the clock would first wait for the server's answer.
+if grep -E 'memfd:xorg|SYSV|/dev/shm/' "/proc/$first/maps"; then
+    fail "the window images are shared with the X server"
+fi
 
 timeout 20 "$work/app/orvella" >"$work/second.log" 2>&1
 status=$?

@@ -2,6 +2,7 @@
 
 #include "clock/clockimage.h"
 #include "clock/clockrender.h"
+#include "clock/secondtimer.h"
 #include "clock/theme/cclock.h"
 #include "clock/theme/cclockinfo.h"
 #include "model/options.h"
@@ -81,26 +82,23 @@ TEST_F(FormMainClockTest, TheClockTicksAsEachSecondBeginsOnlyWhileItCanBeSeen)
     EXPECT_EQ(main->LabelSubTitle()->text(),
         QStringLiteral("Today: ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
 
-    QTimer *timer = main->TimerTime();
-    const auto armedForTheNextSecond = [timer] {
-        return timer->isActive() && timer->isSingleShot() && timer->timerType() == Qt::PreciseTimer
-            && timer->remainingTime() <= 1000;
-    };
-    EXPECT_FALSE(timer->isActive()) << "not shown yet";
+    TQvSecondTimer *timer = TQvSecondTimer::Shared();
+    const auto armedForTheNextSecond
+        = [this, timer] { return timer->Armed(main) && timer->RemainingTime(main) <= 1000; };
+    EXPECT_FALSE(timer->Armed(main)) << "not shown yet";
     main->show();
     EXPECT_TRUE(armedForTheNextSecond()) << "shown";
     main->hide();
-    EXPECT_FALSE(timer->isActive()) << "hidden";
+    EXPECT_FALSE(timer->Armed(main)) << "hidden";
     main->show();
     EXPECT_TRUE(armedForTheNextSecond()) << "shown again";
     main->showMinimized();
-    EXPECT_FALSE(timer->isActive()) << "minimised";
+    EXPECT_FALSE(timer->Armed(main)) << "minimised";
     main->showNormal();
     EXPECT_TRUE(armedForTheNextSecond()) << "restored";
     // Each tick sets the timer for the next second.
-    int ticks = 0;
-    QObject::connect(timer, &QTimer::timeout, main, [&ticks] { ++ticks; });
-    ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks > 0; }, 3000));
+    const int firings = timer->Firings();
+    ASSERT_TRUE(QTest::qWaitFor([timer, firings] { return timer->Firings() > firings; }, 3000));
     EXPECT_TRUE(armedForTheNextSecond()) << "after a tick";
 
     // A resize makes the clock take a new snapshot of its background.

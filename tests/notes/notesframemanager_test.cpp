@@ -1,5 +1,6 @@
 #include "notes/notesframemanager.h"
 
+#include "clock/secondtimer.h"
 #include "windows/controltag.h"
 
 #include <QTimer>
@@ -79,11 +80,9 @@ TEST_F(NotesFrameManagerTest, OneTickAlignedToTheSecondChecksEveryFrame)
         n.SetAlarmNum(0);
         n.ApplyDeadlineSettings();
     });
-    auto *timer = Views().findChild<QTimer *>(QStringLiteral("TimerAlarm"));
-    ASSERT_TRUE(timer);
     EXPECT_TRUE(Views().TickRunning());
-    EXPECT_LE(timer->remainingTime(), 1000);
-    EXPECT_EQ(Views().findChildren<QTimer *>().size(), 1) << "the frames add no timers of their own";
+    EXPECT_LE(TQvSecondTimer::Shared()->RemainingTime(&Views()), 1000);
+    EXPECT_EQ(Views().findChildren<QTimer *>().size(), 0) << "the frames add no timers of their own";
     EXPECT_FALSE(FrameOf(note)->Alarming());
 
     // The real tick finds the alarm once the clock has moved.
