@@ -1,5 +1,7 @@
 #include "notes/trayiconplace.h"
 
+#include "windows/x11connection.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -10,12 +12,6 @@ namespace {
 // The class of the small window Qt embeds into an XEmbed tray host, one per visible tray icon; it
 // carries the icon's tool tip.
 constexpr const char *EmbeddedIconClass = "QSystemTrayIconSys";
-
-xcb_connection_t *Connection()
-{
-    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 QWidget *IconWindow(const QString &toolTip)
 {
@@ -57,12 +53,12 @@ QRect AskServer(xcb_connection_t *connection, xcb_window_t window)
 
 bool QvTrayIconPlace::HasEmbeddedIcon(const QString &toolTip)
 {
-    return Connection() && IconWindow(toolTip);
+    return QvX11Connection() && IconWindow(toolTip);
 }
 
 QRect QvTrayIconPlace::EmbeddedIcon(const QString &toolTip)
 {
-    xcb_connection_t *connection = Connection();
+    xcb_connection_t *connection = QvX11Connection();
     QWidget *icon = connection ? IconWindow(toolTip) : nullptr;
     if (!icon)
         return {};

@@ -1,5 +1,7 @@
 #include "windows/obscuredwatch.h"
 
+#include "windows/x11connection.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QHash>
@@ -22,8 +24,6 @@ public:
         if ((event->response_type & ~0x80) != XCB_VISIBILITY_NOTIFY)
             return false;
         const auto *visibility = static_cast<const xcb_visibility_notify_event_t *>(message);
-        qWarning("visibility %x %d known %d", visibility->window, visibility->state,
-            int(watched.contains(visibility->window)));
         if (visibility->state == XCB_VISIBILITY_UNOBSCURED)
             return false;
         // A copy: the call may stop the watch.
@@ -44,8 +44,7 @@ VisibilityEvents &Events()
 
 quintptr QvObscuredWatch::Watch(QWindow *window, std::function<void()> covered)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = QvX11Connection();
     if (!connection || !window)
         return 0;
     const auto id = xcb_window_t(window->winId());
@@ -72,8 +71,7 @@ void QvObscuredWatch::RaiseNow(QWindow *window)
     if (!window)
         return;
     window->raise();
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr)
+    if (xcb_connection_t *connection = QvX11Connection())
         xcb_flush(connection);
 }
 

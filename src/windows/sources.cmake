@@ -7,6 +7,7 @@ list(APPEND ORVELLA_GUI_SOURCES
     src/windows/controltag.h src/windows/controltag.cpp
     src/windows/form.h src/windows/form.cpp
     src/windows/windowstate.h src/windows/windowstate.cpp
+    src/windows/x11connection.h
     src/windows/formmanager.h src/windows/formmanager.cpp
     src/windows/formmsg.h src/windows/formmsg.cpp
     src/windows/formtexts.h src/windows/formtexts.cpp

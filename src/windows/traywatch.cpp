@@ -1,6 +1,7 @@
 #include "windows/traywatch.h"
 
 #include "windows/sessionbus.h"
+#include "windows/x11connection.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QDBusConnection>
@@ -147,9 +148,8 @@ TQvTrayWatch::TQvTrayWatch(QObject *parent)
     , m_available(Ask())
 {
     bool told = false;
-    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 && x11->connection()) {
-        m_xEvents = std::make_unique<XEvents>(x11->connection(), [this] { MayHaveChanged(); });
+    if (xcb_connection_t *connection = QvX11Connection()) {
+        m_xEvents = std::make_unique<XEvents>(connection, [this] { MayHaveChanged(); });
         told = m_xEvents->Usable();
         if (!told)
             m_xEvents.reset();

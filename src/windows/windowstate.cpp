@@ -1,5 +1,7 @@
 #include "windows/windowstate.h"
 
+#include "windows/x11connection.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 #include <array>
@@ -38,8 +40,7 @@ const std::array<xcb_atom_t, AtomCount> &Atoms(xcb_connection_t *connection)
 
 bool RequestAbove(const QWindow &window, bool above)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = QvX11Connection();
     if (!connection || !window.handle())
         return false;
     const std::array<xcb_atom_t, AtomCount> &atoms = Atoms(connection);
